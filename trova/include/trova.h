@@ -1,0 +1,73 @@
+/* Trova: a small C toolkit API for dialogs built from named elements and attributes. */
+#ifndef TROVA_H
+#define TROVA_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct TrovaHandle TrovaHandle;
+typedef int (*TrovaCallback)(TrovaHandle *self);      /* other forms are cast to this type */
+
+#define TROVA_IGNORE  (-1)
+#define TROVA_DEFAULT (-2)
+#define TROVA_CLOSE   (-3)
+
+int   TrovaOpen(int *argc, char ***argv);              /* both may be NULL */
+void  TrovaClose(void);
+int   TrovaMainLoop(void);
+int   TrovaLoopStep(void);
+char *TrovaGetGlobal(const char *name);                /* "VERSION" */
+
+TrovaHandle *TrovaDialog(TrovaHandle *child);
+TrovaHandle *TrovaVbox(TrovaHandle *child, ...);      /* children end with NULL */
+TrovaHandle *TrovaHbox(TrovaHandle *child, ...);
+TrovaHandle *TrovaFrame(TrovaHandle *child);
+TrovaHandle *TrovaRadio(TrovaHandle *child);
+TrovaHandle *TrovaFill(void);
+TrovaHandle *TrovaLabel(const char *title);
+TrovaHandle *TrovaButton(const char *title, const char *action);
+TrovaHandle *TrovaToggle(const char *title, const char *action);
+TrovaHandle *TrovaText(const char *action);
+TrovaHandle *TrovaMultiLine(const char *action);
+TrovaHandle *TrovaList(const char *action);
+TrovaHandle *TrovaItem(const char *title, const char *action);
+TrovaHandle *TrovaMenu(TrovaHandle *item, ...);       /* items end with NULL */
+TrovaHandle *TrovaImage(int width, int height, const unsigned char *pixels);
+TrovaHandle *TrovaFileDlg(void);
+void  TrovaDestroy(TrovaHandle *h);
+
+void  TrovaSetAttribute(TrovaHandle *h, const char *name, const char *value);   /* keeps the pointer */
+void  TrovaStoreAttribute(TrovaHandle *h, const char *name, const char *value); /* copies */
+void  TrovaSetfAttribute(TrovaHandle *h, const char *name, const char *format, ...);
+TrovaHandle *TrovaSetAttributes(TrovaHandle *h, const char *list);
+char *TrovaGetAttribute(TrovaHandle *h, const char *name);
+int   TrovaGetInt(TrovaHandle *h, const char *name);
+
+TrovaHandle  *TrovaSetHandle(const char *name, TrovaHandle *h);
+TrovaHandle  *TrovaGetHandle(const char *name);
+TrovaCallback TrovaSetFunction(const char *name, TrovaCallback f);
+TrovaCallback TrovaGetFunction(const char *name);
+
+int   TrovaShow(TrovaHandle *h);
+int   TrovaShowXY(TrovaHandle *h, int x, int y);
+int   TrovaHide(TrovaHandle *h);
+int   TrovaPopup(TrovaHandle *h, int x, int y);
+TrovaHandle *TrovaSetFocus(TrovaHandle *h);
+
+void  TrovaMessage(const char *title, const char *message);
+int   TrovaScanf(const char *format, ...);
+int   TrovaListDialog(int type, const char *title, int size, const char **list,
+                      int op, int max_col, int max_lin, int *marks);
+
+TrovaHandle *TrovaGetParent(TrovaHandle *h);
+TrovaHandle *TrovaGetNextChild(TrovaHandle *parent, TrovaHandle *child); /* NULL child: the first */
+/* "dialog" "vbox" "hbox" "frame" "radio" "fill" "label" "button" "toggle" "text"
+   "multiline" "list" "item" "menu" "image" "filedlg" */
+const char  *TrovaGetClassName(TrovaHandle *h);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
