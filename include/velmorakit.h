@@ -19,6 +19,25 @@ extern "C" {
 /* ---- console: end ---- */
 
 /* ---- notepad: begin ---- */
+/* The "Lua Notepad" window (handle name "luaNotepad"). Create builds and shows
+   it and registers the lnShow/lnpad* Lua functions; parentName may be NULL;
+   closeResult is what the window's close callback returns to the toolkit.
+   Create the console first: "Do String" echoes into it. */
+void luaNotepadCreate(const char *parentName, int closeResult);
+int  luaNotepadShow(void);              /* shows the window; returns TROVA_DEFAULT */
+void luaNotepadKill(void);              /* destroys the window */
+const char *luaNotepadGet(void);        /* the toolkit's text: neither free nor keep it */
+void luaNotepadSet(const char *text);   /* replaces the whole text */
+void luaNotepadSetf(const char *fmt, ...);
+void luaNotepadAdd(const char *text);   /* appends at the end of the text */
+void luaNotepadAddf(const char *fmt, ...);
+void luaNotepadInsert(const char *text); /* inserts at the caret */
+void luaNotepadInsertf(const char *fmt, ...);
+int  luaNotepadClear(void);             /* empties the text; returns TROVA_DEFAULT */
+void luaNotepadLoad(const char *path);  /* "Error!" message when the file can not be read */
+void luaNotepadSave(const char *path);  /* "Error!" message when the file can not be written */
+int  luaNotepadLoadDlg(void);           /* open dialog, then load; returns TROVA_DEFAULT */
+int  luaNotepadSaveDlg(void);           /* save dialog, then save; returns TROVA_DEFAULT */
 /* ---- notepad: end ---- */
 
 /* ---- debugger: begin ---- */
