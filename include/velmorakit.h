@@ -13,6 +13,67 @@ extern "C" {
 #endif
 
 /* ---- utilities: begin ---- */
+/* Strings and text lines. Every string result is a new block from malloc
+   (sizes include the terminator); the caller releases it with free. */
+char *utlStrDup(const char *s);                   /* strlen(s) + 1 */
+char *utlStrDupSize(const char *s, int n);        /* first min(strlen(s), n) chars */
+char *utlStrDupUntil(const char *s, char c);      /* chars in front of the first c */
+char *utlStrDupPlus(const char *s, int extra);    /* strlen(s) + extra + 1, room to append */
+char *utlStr(int n);                              /* empty string in n + 1 bytes */
+char *utlStrf(const char *fmt, ...);              /* vsprintf-style, at most 65,535 chars */
+char *utlStrCat(const char *a, const char *b);
+char *utlStrUpper(const char *s);
+char *utlStrLower(const char *s);
+/* Lines end at LF; CR is not counted. *len gets the length of the line at s;
+   the result is the start of the next line, or the terminator's address. */
+const char *utlGetLine(const char *s, int *len);
+int   utlStrLines(const char *s);                 /* 1 + number of LF */
+
+/* Files, paths and directories. */
+char *utlLoadTextFile(const char *path);          /* whole file, raw bytes; NULL on failure */
+int   utlSaveTextFile(const char *path, const char *text); /* 1 written, 0 failed (old file kept) */
+int   utlFileSize(const char *path);              /* 0 when it cannot be opened */
+char *utlGetCurrentDirectory(void);               /* NULL on failure */
+int   utlSetCurrentDirectory(const char *dir);    /* nonzero on success */
+char *utlFullPath(const char *name);              /* absolute, normalised; "" on failure */
+char *utlMakeFullPath(const char *dir, const char *file); /* dir "/" file */
+char *utlGetFilePath(const char *path);           /* in front of the last '/' or '\' */
+char *utlGetFileTitle(const char *path);          /* after the last '/' or '\' */
+void  utlWait(int ms, int (*poll)(void));         /* returns early when poll() gives 1 */
+
+/* Double-linked list of caller-owned item pointers. */
+typedef struct utlDListNode {
+  struct utlDListNode *next;      /* towards tail; NULL for the last node */
+  struct utlDListNode *previous;  /* towards head; NULL for the first node */
+  void *data;
+} utlDListNode;
+
+typedef struct utlDList {
+  int count;
+  utlDListNode *head;             /* oldest item */
+  utlDListNode *tail;             /* newest item */
+} utlDList;
+
+utlDList *utlCreateDList(void);
+int   utlDListInsertBottom(utlDList *list, void *data);          /* new count */
+void  utlKillDList(utlDList *list, void (*release)(void *data)); /* releases items oldest first */
+
+/* Native libraries. utlLoadFunc appends ".so", loads, calls func once and keeps
+   the library loaded: 0 called, -1 library not loaded, -2 no such function. */
+int   utlLoadFunc(const char *lib, const char *func);
+void *utlLoadLib(const char *name);               /* file name used unchanged; NULL on failure */
+void *utlGetFunc(void *handle, const char *name); /* NULL when missing */
+void  utlUnLoadLib(void *handle);
+
+/* Toolbar images, registered with Trova by name (registry of at most 100). */
+int   utlCreateTrovaImage(int width, int height, const unsigned char *pixels,
+                          const char *const *colours, const char *name); /* new count */
+void  utlCreateButtonImages(void);                /* the 40 images of the system */
+void  utlKillButtonImages(void);                  /* destroys every registered image */
+
+/* Lua file dialog. buffer carries the proposed name in and the chosen path
+   out; 1 when a file was chosen, 0 when cancelled (buffer unchanged). */
+int   utlGetLuaFile(char *buffer, int save);
 /* ---- utilities: end ---- */
 
 /* ---- console: begin ---- */
