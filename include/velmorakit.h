@@ -77,6 +77,34 @@ int   utlGetLuaFile(char *buffer, int save);
 /* ---- utilities: end ---- */
 
 /* ---- console: begin ---- */
+/* The "Lua Console" window (handle name "luaConsole") and the message sink of
+   the whole system. Create builds and shows it, replaces Lua's print, _ALERT
+   and _ERRORMESSAGE and registers the lc* Lua functions; parentName may be
+   NULL and must outlive the console; closeResult is what the window's close
+   callback returns to the toolkit. */
+void luaConsoleCreate(const char *parentName, int closeResult);
+int  luaConsoleShow(void);                  /* shows the window; returns TROVA_DEFAULT */
+void luaConsoleKill(void);                  /* frees the history, destroys the window */
+
+/* Output pane: every message becomes one line (an LF is added); the oldest
+   whole lines leave first when the text would pass the size limit. */
+void luaConsoleEnterMessage(const char *text);
+void luaConsoleEnterMessagef(const char *fmt, ...);
+int  luaConsoleOutputSize(int size);        /* 0 only asks; returns the previous limit */
+int  luaConsoleOutputSizeDlg(void);         /* "Console Output" size form; TROVA_DEFAULT */
+const char *luaConsoleGetOutput(void);      /* the toolkit's text: neither free nor keep it */
+int  luaConsoleClearOutput(void);           /* empties the pane; returns TROVA_DEFAULT */
+
+/* Commands: EnterCommandStr echoes "> command" and appends it to the history
+   without running it; EnterCommand echoes, records and evaluates it. */
+void luaConsoleEnterCommandStr(const char *command);
+void luaConsoleEnterCommandStrf(const char *fmt, ...);
+void luaConsoleEnterCommand(const char *command);
+
+/* Value printer: writes "name = value" lines at the current nesting level
+   (tables expanded, functions with where they were defined). */
+void luaConsolePrintObject(const char *name, lua_Object object);
+int  lua_rawisstring(lua_Object object);    /* 1 for strings, 0 for numbers and the rest */
 /* ---- console: end ---- */
 
 /* ---- notepad: begin ---- */
