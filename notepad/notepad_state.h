@@ -1,0 +1,48 @@
+// Private to the notepad: the module state its files share, and the line
+// indicator helpers used by the text operations.
+#ifndef NOTEPAD_STATE_H
+#define NOTEPAD_STATE_H
+
+#include "trova.h"
+
+#define NOTEPAD_HIDDEN __attribute__((visibility("hidden")))
+
+namespace notepad {
+
+// Size of the path buffer shared by the load and save dialogs.
+constexpr int kFileNameSize = 1024;
+// Size of the buffer the formatting variants print into.
+constexpr int kFormatSize = 65536;
+
+struct State {
+  TrovaHandle *dialog;     // the "luaNotepad" dialog
+  TrovaHandle *text;       // the multi-line text that owns the notepad's text
+  TrovaHandle *lineLabel;  // shows the caret's line
+  int closeResult;         // what the close callback returns
+  int lastLineShown;       // 0 until the label is first written
+};
+
+extern NOTEPAD_HIDDEN State state;
+
+// The last path chosen in either file dialog; "*.lua" until then. Outlives
+// the window: luaNotepadCreate does not reset it.
+extern NOTEPAD_HIDDEN char fileName[kFileNameSize];
+
+// Writes line into the line label when it differs from what the label shows.
+NOTEPAD_HIDDEN void showLine(int line);
+// Shows the caret's current line.
+NOTEPAD_HIDDEN void updateLine();
+// The caret's line as the text element reports it (1 when it can not be read).
+NOTEPAD_HIDDEN int caretLine();
+
+// Toolkit callbacks that are not exported.
+NOTEPAD_HIDDEN int closeCallback(TrovaHandle *self);
+NOTEPAD_HIDDEN int notifyCallback(TrovaHandle *self, int key);
+NOTEPAD_HIDDEN int runCallback(TrovaHandle *self);
+
+// Registers the lnShow/lnpad* globals.
+NOTEPAD_HIDDEN void registerLuaFunctions();
+
+}  // namespace notepad
+
+#endif
