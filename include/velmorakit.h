@@ -72,7 +72,10 @@ void  utlCreateButtonImages(void);                /* the 40 images of the system
 void  utlKillButtonImages(void);                  /* destroys every registered image */
 
 /* Lua file dialog. buffer carries the proposed name in and the chosen path
-   out; 1 when a file was chosen, 0 when cancelled (buffer unchanged). */
+   out; 1 when a file was chosen, 0 when cancelled (buffer unchanged). The
+   buffer must hold UTL_LUAFILE_BUFSIZE bytes; a chosen path that would not fit
+   in them gives 0 as well. */
+#define UTL_LUAFILE_BUFSIZE 1024
 int   utlGetLuaFile(char *buffer, int save);
 /* ---- utilities: end ---- */
 
