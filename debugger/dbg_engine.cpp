@@ -1,0 +1,251 @@
+// Debugger engine: the state machine, the line and call hooks, the pause loop,
+// the stop that unwinds a command, the animate delay and the error method.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dbg_state.h"
+
+namespace {
+
+const char *const kTitles[] = {
+  "Lua Debug (Inactive)", "Lua Debug (Active)", "Lua Debug (Running)",
+  "Lua Debug (Running)", "Lua Debug (Paused)",
+};
+
+// Activity of Stop, Step, Pause, Play, "->" and "B" in each state.
+const char *const kActivity[5][6] = {
+  {"NO", "NO", "NO", "NO", "NO", "NO"},       // Inactive
+  {"NO", "NO", "NO", "NO", "NO", "NO"},       // Active
+  {"YES", "NO", "YES", "NO", "NO", "NO"},     // Running
+  {"YES", "NO", "YES", "NO", "NO", "NO"},     // Stepping
+  {"YES", "YES", "NO", "YES", "YES", "YES"},  // Paused
+};
+
+void installHooks() {
+  lua_setlinehook(dbgLineHook);
+  lua_setcallhook(dbgCallHook);
+}
+
+void removeHooks() {
+  lua_setlinehook(nullptr);
+  lua_setcallhook(nullptr);
+}
+
+// A close request seen inside the hooks stops the running command; with no
+// command under the debugger it is left to the toolkit.
+void noteCloseRequest() {
+  if (dbgState == Running || dbgState == Stepping || dbgState == Paused) dbgState = Stopping;
+}
+
+// The level's source becomes the current file (and the cached source).
+void takeSourceOf(lua_Function func, const char *source) {
+  dbgReplaceCurrentFile(source[0] == '@' ? source + 1 : source, source[0] == '@');
+  lua_pushobject(func);
+  dbgCachedRef = lua_ref(1);
+  dbgCachedSource = source;
+}
+
+}  // namespace
+
+void dbgForgetCachedSource() {
+  if (dbgCachedRef != -1 && lua_state) lua_unref(dbgCachedRef);
+  dbgCachedRef = -1;
+  dbgCachedSource = nullptr;
+}
+
+void dbgReplaceCurrentFile(const char *name, int isFile) {
+  char *next = isFile ? utlFullPath(name) : utlStrDup(name);
+  dbgForgetCachedSource();
+  free(dbgCurrentFile);
+  dbgCurrentFile = next;
+}
+
+void dbgLoopStepInHook() {
+  if (TrovaLoopStep() == TROVA_CLOSE) noteCloseRequest();
+}
+
+void dbgSetState(int state) {
+  if (state < Inactive || state > Paused) return;
+  switch (state) {
+    case Inactive:
+      dbgSetSourceText("", "", 0);
+      dbgResetViews();
+      removeHooks();
+      TrovaSetAttribute(dbgActiveToggle, "VALUE", "OFF");
+      break;
+    case Active:
+      dbgSetSourceText("", "", 0);
+      dbgResetViews();
+      installHooks();
+      TrovaSetAttribute(dbgActiveToggle, "VALUE", "ON");
+      break;
+    case Running:
+    case Stepping:
+      dbgStepReset();
+      break;
+    default:
+      break;
+  }
+  dbgState = state;
+  TrovaSetAttribute(dbgDialog, "TITLE", kTitles[state]);
+  TrovaHandle *const controls[6] = {dbgStopButton, dbgStepButton, dbgPauseButton,
+                                    dbgPlayButton, dbgCurLineButton, dbgBreakButton};
+  for (int i = 0; i < 6; ++i) TrovaSetAttribute(controls[i], "ACTIVE", kActivity[state][i]);
+}
+
+int dbgStackDepth() {
+  int n = 0;
+  while (lua_stackedfunction(n) != LUA_NOOBJECT) ++n;
+  return n - 1;
+}
+
+void dbgCheckLine(int line) {
+  if (dbgState == Stepping) dbgStepLine();
+  if (dbgState == Paused) return;
+  lua_Function func = lua_stackedfunction(0);
+  if (func != LUA_NOOBJECT) {
+    char *source = nullptr;
+    int linedefined = 0;
+    lua_funcinfo(func, &source, &linedefined);
+    if (!source) source = const_cast<char *>("");
+    // Same source string as at the last line: dbgCurrentFile is still its name.
+    if (source != dbgCachedSource) takeSourceOf(func, source);
+  }
+  if (dbgIsBreakLine(line)) dbgSetState(Paused);
+}
+
+void dbgLineHook(int line) {
+  if (!dbgDialog) return;  // the window is gone: the hooks stay installed but inert
+  if (dbgUnwinding) lua_error(nullptr);
+  dbgCheckLine(line);
+  if ((dbgState == Running || dbgState == Stepping) && dbgAnimateDelay != 0) {
+    dbgShowCurrentLine(line);
+    dbgUpdateStack();
+    utlWait(dbgAnimateDelay, dbgWaitStep);
+  }
+  if (dbgState == Paused) {
+    dbgShowCurrentLine(line);
+    dbgUpdateStack();
+    removeHooks();
+    while (dbgState == Paused) {
+      if (TrovaLoopStep() == TROVA_CLOSE) dbgState = Stopping;
+    }
+    // Switched off during the pause: the command goes on without the debugger.
+    if (dbgState != Inactive) installHooks();
+  } else {
+    dbgLoopStepInHook();
+  }
+  if (dbgState == Stopping) {
+    luaConsoleEnterMessage("debug: Last command interrupted!");
+    dbgSetState(Active);
+    dbgUnwinding = 1;
+    lua_error(nullptr);
+  }
+}
+
+void dbgCallHook(lua_Function func, char *, int) {
+  if (!dbgDialog) return;
+  int depth = dbgStackDepth();
+  if (func == LUA_NOOBJECT) {
+    if (dbgUnwinding) lua_error(nullptr);
+    if (depth == 0) {
+      dbgSetState(Active);
+      return;
+    }
+    dbgStepReturn(depth);
+    return;
+  }
+  if (depth == 0) {
+    // A new command: a source seen by the last one may be gone by now.
+    dbgUnwinding = 0;
+    dbgForgetCachedSource();
+    dbgSetState(Paused);
+    dbgCounting = 1;
+    dbgMarkDepth = 0;
+    return;
+  }
+  if (dbgUnwinding) lua_error(nullptr);
+  dbgStepCall(depth);
+}
+
+int dbgWaitStep() {
+  if (TrovaLoopStep() == TROVA_CLOSE) {
+    dbgState = Stopping;
+    return 1;
+  }
+  return 0;
+}
+
+int dbgErrorEndsCommand() {
+  int caught = 0;
+  for (int level = 0;; ++level) {
+    lua_Function func = lua_stackedfunction(level);
+    if (func == LUA_NOOBJECT) break;
+    if (caught) return 0;
+    char *source = nullptr;
+    int linedefined = -1;
+    lua_funcinfo(func, &source, &linedefined);
+    if (linedefined == 0) caught = 1;
+    char *name = nullptr;
+    lua_getobjname(func, &name);
+    if (name && (std::strcmp(name, "dostring") == 0 || std::strcmp(name, "dofile") == 0)) caught = 1;
+  }
+  return 1;
+}
+
+void dbgErrorMethod() {
+  if (!dbgDialog) {  // after luaDebugKill only the previous method reports
+    if (dbgPrevErrorMethod) dbgPrevErrorMethod();
+    return;
+  }
+  if (dbgErrorEndsCommand() == 1 && dbgState != Inactive) dbgSetState(Active);
+  if (dbgPrevErrorMethod) {
+    dbgPrevErrorMethod();
+  } else if (dbgPrevErrorRef != -1) {
+    // The method before ours is written in Lua: hand it the message.
+    lua_Object message = lua_lua2C(1);
+    lua_Object method = lua_getref(dbgPrevErrorRef);
+    if (method != LUA_NOOBJECT) {
+      if (message != LUA_NOOBJECT) lua_pushobject(message);
+      lua_callfunction(method);
+    }
+  }
+  if (lua_stackedfunction(1) != LUA_NOOBJECT) dbgPrintStack(1);
+}
+
+void dbgInstallErrorMethod() {
+  lua_pushcclosure(dbgErrorMethod, 0);
+  lua_seterrormethod();
+}
+
+int luaDebugActive(TrovaHandle *, int state) {
+  dbgSetState(state == 1 ? Active : Inactive);
+  return TROVA_DEFAULT;
+}
+
+int luaDebugPlay(TrovaHandle *) {
+  dbgSetState(Running);
+  return TROVA_DEFAULT;
+}
+
+int luaDebugStep(TrovaHandle *) {
+  dbgSetState(Stepping);
+  return TROVA_DEFAULT;
+}
+
+int luaDebugPause(TrovaHandle *) {
+  dbgSetState(Paused);
+  return TROVA_DEFAULT;
+}
+
+int luaDebugStop(TrovaHandle *) {
+  dbgState = Stopping;
+  return TROVA_DEFAULT;
+}
+
+int luaDebugAnimateDelayDlg(TrovaHandle *) {
+  int value = dbgAnimateDelay;
+  if (TrovaScanf("Animate Delay\ntime (milisec.) = %20.10%d\n", &value) == 1) dbgAnimateDelay = value;
+  return TROVA_DEFAULT;
+}

@@ -1,0 +1,149 @@
+// Local watch: the locals of the selected stack level, printed through the
+// console's value printer and set from a Lua expression.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dbg_state.h"
+
+namespace {
+
+char numberText[64];
+
+void setItem(int item, const char *text) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%d", item);
+  TrovaStoreAttribute(dbgLocalsList, name, text);
+}
+
+std::string itemText(const char *name, lua_Object value) {
+  return std::string(name ? name : "") + " = " + dbgValueText(value);
+}
+
+int selectedLocal() {
+  int value = TrovaGetInt(dbgLocalsList, "VALUE");
+  return value < 1 ? 1 : value;
+}
+
+// The error method that reports nothing, while an entered expression is tried.
+void dbgSilentError() {}
+
+}  // namespace
+
+const char *dbgValueText(lua_Object value) {
+  if (lua_rawisstring(value)) return lua_getstring(value);
+  if (lua_isnumber(value)) {
+    double d = lua_getnumber(value);
+    if (std::floor(d) == d) {
+      // Integral values beyond 32 bits are written in full, not wrapped.
+      if (d >= -2147483648.0 && d <= 2147483647.0)
+        std::snprintf(numberText, sizeof numberText, "%d", static_cast<int>(d));
+      else
+        std::snprintf(numberText, sizeof numberText, "%.0f", d);
+    } else {
+      std::snprintf(numberText, sizeof numberText, "%f", d);
+    }
+    return numberText;
+  }
+  if (lua_istable(value)) return "<table>";
+  if (lua_iscfunction(value)) return "<cfunction>";
+  if (lua_isfunction(value)) return "<function>";
+  if (lua_isuserdata(value)) return "<userdata>";
+  if (lua_isnil(value)) return "<nil>";
+  return "<unknown>";
+}
+
+void dbgUpdateLocals(lua_Object func) {
+  if (func == LUA_NOOBJECT) {
+    dbgClearLocals();
+    return;
+  }
+  lua_beginblock();
+  int n = 0;
+  for (int i = 1;; ++i) {
+    lua_beginblock();
+    char *name = nullptr;
+    lua_Object value = lua_getlocal(func, i, &name);
+    if (value == LUA_NOOBJECT) {
+      lua_endblock();
+      break;
+    }
+    setItem(i, itemText(name, value).c_str());
+    n = i;
+    lua_endblock();
+  }
+  lua_endblock();
+  char end[16];
+  std::snprintf(end, sizeof end, "%d", n + 1);
+  TrovaSetAttribute(dbgLocalsList, end, nullptr);
+  if (n == 0) {
+    TrovaSetAttribute(dbgPrintLocalButton, "ACTIVE", "NO");
+    TrovaSetAttribute(dbgSetLocalButton, "ACTIVE", "NO");
+  } else {
+    TrovaSetAttribute(dbgPrintLocalButton, "ACTIVE", "YES");
+    TrovaSetAttribute(dbgSetLocalButton, "ACTIVE", "YES");
+    TrovaSetAttribute(dbgLocalsList, "VALUE", "1");
+  }
+}
+
+void dbgClearLocals() {
+  TrovaSetAttribute(dbgPrintLocalButton, "ACTIVE", "NO");
+  TrovaSetAttribute(dbgSetLocalButton, "ACTIVE", "NO");
+  TrovaSetAttribute(dbgLocalsList, "1", nullptr);
+}
+
+int luaDebugPrintLocal(TrovaHandle *) {
+  lua_beginblock();
+  lua_Function func = lua_stackedfunction(dbgSelectedLevel());
+  char *name = nullptr;
+  lua_Object value = func != LUA_NOOBJECT ? lua_getlocal(func, selectedLocal(), &name) : LUA_NOOBJECT;
+  if (value != LUA_NOOBJECT) luaConsolePrintObject(name ? name : "", value);
+  lua_endblock();
+  return TROVA_DEFAULT;
+}
+
+int luaDebugSetLocal(TrovaHandle *) {
+  const int local = selectedLocal();
+  lua_beginblock();
+  lua_Function func = lua_stackedfunction(dbgSelectedLevel());
+  char *name = nullptr;
+  lua_Object value = func != LUA_NOOBJECT ? lua_getlocal(func, local, &name) : LUA_NOOBJECT;
+  if (value == LUA_NOOBJECT) {
+    lua_endblock();
+    return TROVA_DEFAULT;
+  }
+
+  const std::string localName = name ? name : "";
+  const std::string format = "Set Local\n" + localName + " = %100.20%s\n";
+  // The field takes 100 characters: a longer string starts cut to that.
+  char entry[1024] = "";
+  if (lua_rawisstring(value) || lua_isnumber(value))
+    std::snprintf(entry, 101, "%s", dbgValueText(value));
+
+  if (TrovaScanf(format.c_str(), entry) != 1) {
+    lua_endblock();
+    return TROVA_DEFAULT;
+  }
+
+  lua_pushcclosure(dbgSilentError, 0);
+  lua_seterrormethod();
+  const std::string chunk = std::string("return ") + entry;
+  lua_Object result = LUA_NOOBJECT;
+  if (lua_dostring(chunk.c_str()) == 0) result = lua_lua2C(1);
+  if (result == LUA_NOOBJECT) {
+    // A failed expression, or one that gives no value (an empty entry).
+    TrovaMessage("Error!", "Invalid Expression.");
+  } else {
+    lua_pushobject(result);
+    if (lua_setlocal(func, local) == 1) {
+      setItem(local, itemText(localName.c_str(), result).c_str());
+      TrovaSetfAttribute(dbgLocalsList, "VALUE", "%d", local);
+    } else {
+      TrovaMessage("Error!", "Can not set local variable.");
+    }
+  }
+  dbgInstallErrorMethod();
+  lua_endblock();
+  return TROVA_DEFAULT;
+}
