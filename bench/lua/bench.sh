@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Interpreter benchmarks: each lua32/NAME.lua runs under BUILD_DIR/bin/lua32 and
+# its twin lua54/NAME.lua under Debian's lua5.4, best of three runs each; both
+# must print the same line. Then the cost of an empty line hook.
+# Prints: RESULT <label> <lua32 seconds> <peer seconds>
+# Usage: bench/lua/bench.sh BUILD_DIR [NAME...]
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${1:?usage: bench.sh BUILD_DIR [NAME...]}"; shift
+lua32="$build/bin/lua32"
+peer="$(command -v lua5.4 || true)"
+runs="${VELMORA_BENCH_RUNS:-3}"
+status=0
+
+[ -x "$lua32" ] || { echo "bench/lua: $lua32 is missing (build the lua32 program first)" >&2; exit 1; }
+[ -n "$peer" ] || echo "bench/lua: lua5.4 is not installed; peer times are left out" >&2
+
+# best_of PROGRAM FILE: prints "<best seconds> <output of the last run>".
+best_of() {
+  local best="" out t0 t1 t k
+  for ((k = 0; k < runs; k++)); do
+    t0=$EPOCHREALTIME
+    out="$("$1" "$2" 2>&1)" || { echo "FAILED $out"; return 1; }
+    t1=$EPOCHREALTIME
+    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+  done
+  echo "$best $out"
+}
+
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for f in "$here"/lua32/*.lua; do names+=("$(basename "$f" .lua)"); done
+fi
+
+for name in "${names[@]}"; do
+  ours="$(best_of "$lua32" "$here/lua32/$name.lua")" || {
+    echo "bench/lua: $name failed under lua32: ${ours#FAILED }" >&2; status=1; continue; }
+  theirs="-"
+  if [ -n "$peer" ]; then
+    peer_run="$(best_of "$peer" "$here/lua54/$name.lua")" || {
+      echo "bench/lua: $name failed under lua5.4: ${peer_run#FAILED }" >&2; status=1; continue; }
+    if [ "${ours#* }" != "${peer_run#* }" ]; then
+      echo "bench/lua: $name prints '${ours#* }' under lua32 but '${peer_run#* }' under lua5.4" >&2
+      status=1; continue
+    fi
+    theirs="${peer_run%% *}"
+  fi
+  echo "RESULT $name ${ours%% *} $theirs"
+done
+
+# The debug hook's cost: the same loop without a hook and with an empty line hook.
+if [ $# -eq 0 ]; then
+  hook="$build/bin/bench_hook_cost"
+  if [ -x "$hook" ]; then
+    line="$("$hook")" || { echo "bench/lua: bench_hook_cost failed: $line" >&2; status=1; }
+    [ -n "$line" ] && echo "RESULT hook/line-hook $line"
+  else
+    echo "bench/lua: $hook is missing (configure with -DVELMORA_BUILD_BENCH=ON)" >&2
+    status=1
+  fi
+fi
+exit $status

@@ -1,0 +1,290 @@
+// Packaging: the install tree under a temporary prefix, building the native
+// example against that prefix only (pkg-config and find_package), loading it
+// with loadlib in the real console, the Debian package and the desktop entry.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kBuildDir = VELMORA_BUILD_DIR;
+const fs::path kSourceDir = VELMORA_SOURCE_DIR;
+const std::string kSanitizeFlags = VELMORA_SANITIZE_FLAGS;
+const bool kHaveHost = VELMORA_HAVE_HOST;
+
+struct Result {
+    int status;
+    std::string output;
+};
+
+// Runs a shell command, stdout and stderr together.
+Result run(const std::string &command)
+{
+    Result r{-1, {}};
+    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string quote(const std::string &s)
+{
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+std::string quote(const fs::path &p) { return quote(p.string()); }
+
+bool haveTool(const std::string &tool) { return run("command -v " + quote(tool)).status == 0; }
+
+// A fresh directory, removed afterwards unless the test failed.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "velmora-pkg-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~TempDir()
+    {
+        const auto *info = testing::UnitTest::GetInstance()->current_test_info();
+        if (info != nullptr && info->result() != nullptr && info->result()->Failed()) keep_ = true;
+        std::error_code ec;
+        if (path_.empty()) return;
+        if (keep_) std::printf("kept for inspection: %s\n", path_.c_str());
+        else fs::remove_all(path_, ec);
+    }
+    void keep() { keep_ = true; }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const fs::path &path() const { return path_; }
+
+private:
+    fs::path path_;
+    bool keep_ = false;
+};
+
+// Installs the build tree into a temporary prefix, once per process.
+class InstalledTree : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new TempDir;
+        prefix_ = dir_->path() / "prefix";
+        install_ = run(quote(std::string(CMAKE_COMMAND)) + " --install " + quote(kBuildDir) + " --prefix " +
+                       quote(prefix_));
+    }
+    static void TearDownTestSuite()
+    {
+        if (testing::UnitTest::GetInstance()->current_test_suite()->Failed()) dir_->keep();
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(install_.status, 0) << install_.output; }
+
+    // pkg-config restricted to the prefix: nothing of the system or the build tree.
+    static std::string pkgConfig(const std::string &args)
+    {
+        return "env PKG_CONFIG_LIBDIR=" + quote(prefix_ / "lib" / "pkgconfig") + " PKG_CONFIG_PATH= pkg-config " + args;
+    }
+    static std::string generator() { return haveTool("ninja") ? " -G Ninja" : ""; }
+
+    static TempDir *dir_;
+    static fs::path prefix_;
+    static Result install_;
+};
+TempDir *InstalledTree::dir_ = nullptr;
+fs::path InstalledTree::prefix_;
+Result InstalledTree::install_;
+
+TEST_F(InstalledTree, HoldsProgramsLibrariesHeadersAndExtras)
+{
+    std::vector<std::string> expected = {
+        "bin/lua32",
+        "lib/liblua32.so", "lib/libtrova.so", "lib/libvelmorakit.so",
+        "include/velmora/velmorakit.h", "include/velmora/trova.h",
+        "include/lua32/lua.h", "include/lua32/luadebug.h", "include/lua32/lualib.h", "include/lua32/lauxlib.h",
+        "lib/pkgconfig/lua32.pc", "lib/pkgconfig/velmorakit.pc",
+        "lib/cmake/Velmora/VelmoraConfig.cmake", "lib/cmake/Velmora/VelmoraConfigVersion.cmake",
+        "lib/cmake/Velmora/VelmoraTargets.cmake",
+        "share/applications/velmora.desktop",
+        "share/icons/hicolor/scalable/apps/velmora.svg", "share/icons/hicolor/64x64/apps/velmora.png",
+        "share/man/man1/lua32.1", "share/man/man1/velmora.1",
+    };
+    if (kHaveHost) expected.push_back("bin/velmora");
+    else std::printf("note: no host program in this build, bin/velmora not expected\n");
+    for (const auto &file : expected) EXPECT_TRUE(fs::exists(prefix_ / file)) << file;
+}
+
+TEST_F(InstalledTree, LibrariesAreVersionedWithSonames)
+{
+    if (!haveTool("readelf")) GTEST_SKIP() << "readelf (binutils) is not installed";
+    const struct { const char *link, *soname; } cases[] = {
+        {"liblua32.so", "liblua32.so.3.2"},
+        {"libtrova.so", "libtrova.so.0"},
+        {"libvelmorakit.so", "libvelmorakit.so.0"},
+    };
+    for (const auto &c : cases) {
+        fs::path link = prefix_ / "lib" / c.link;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.link << " should be the development link";
+        EXPECT_TRUE(fs::exists(prefix_ / "lib" / c.soname)) << c.soname;
+        Result elf = run("readelf -d " + quote(link));
+        EXPECT_NE(elf.output.find(std::string("Library soname: [") + c.soname + "]"), std::string::npos)
+            << c.link << ":\n" << elf.output;
+    }
+}
+
+TEST_F(InstalledTree, ProgramsFindTheirLibrariesInThePrefix)
+{
+    Result version = run(quote(prefix_ / "bin" / "lua32") + " -v");
+    EXPECT_EQ(version.status, 0) << version.output;
+    EXPECT_EQ(version.output.rfind("Lua 3.2  Copyright (C) 2026 Velmora project\n", 0), 0u) << version.output;
+    if (!kHaveHost) return;
+    Result ldd = run("ldd " + quote(prefix_ / "bin" / "velmora"));
+    for (const char *lib : {"libvelmorakit.so.0", "liblua32.so.3.2", "libtrova.so.0"}) {
+        std::string resolved = std::string(lib) + " => " + (prefix_ / "lib" / lib).string();
+        EXPECT_NE(ldd.output.find(resolved), std::string::npos) << ldd.output;
+    }
+}
+
+TEST_F(InstalledTree, DesktopEntryIsValidAndNamesTheInstalledIcon)
+{
+    fs::path entry = prefix_ / "share" / "applications" / "velmora.desktop";
+    std::ifstream in(entry);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\nExec=velmora\n"), std::string::npos);
+    EXPECT_NE(text.str().find("\nIcon=velmora\n"), std::string::npos);
+    if (!haveTool("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
+    Result check = run("desktop-file-validate " + quote(entry));
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, "") << "warnings or hints";
+}
+
+// Runs the installed-prefix console host in dir, where libhello.so lies.
+void expectGreetingsFromConsole(const fs::path &dir)
+{
+    Result r = run("cd " + quote(dir) + " && QT_QPA_PLATFORM=offscreen ./console_host " +
+                   quote("loadlib(\"./libhello\", \"hello_open\")") + " " + quote("hello(\"Velmora\")") + " " +
+                   quote("hello()"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    for (const char *line : {"> loadlib(\"./libhello\", \"hello_open\")\n", "loadlib: library successfully loaded.\n",
+                             "> hello(\"Velmora\")\nHello, Velmora!\n", "> hello()\nHello, world!\n"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << r.output;
+}
+
+TEST_F(InstalledTree, NativeExampleBuildsThroughPkgConfigAndLoadsInTheConsole)
+{
+    if (!haveTool("pkg-config")) GTEST_SKIP() << "pkg-config is not installed";
+    Result cflags = run(pkgConfig("--cflags lua32"));
+    ASSERT_EQ(cflags.status, 0) << cflags.output;
+    EXPECT_NE(cflags.output.find((prefix_ / "lib/pkgconfig/../../include/lua32").string()), std::string::npos)
+        << cflags.output;
+
+    TempDir work;
+    std::string cc = quote(std::string(C_COMPILER));
+    Result lib = run(cc + " -shared -fPIC -o " + quote(work.path() / "libhello.so") + " " +
+                     quote(kSourceDir / "examples/native/hello.c") + " $(" + pkgConfig("--cflags --libs lua32") + ")");
+    ASSERT_EQ(lib.status, 0) << lib.output;
+    Result host = run(cc + " " + kSanitizeFlags + " -o " + quote(work.path() / "console_host") + " " +
+                      quote(kSourceDir / "tests/packaging/console_host.c") + " $(" +
+                      pkgConfig("--cflags --libs velmorakit") + ") -Wl,-rpath," + (prefix_ / "lib").string());
+    ASSERT_EQ(host.status, 0) << host.output;
+    expectGreetingsFromConsole(work.path());
+}
+
+TEST_F(InstalledTree, NativeExampleBuildsThroughFindPackageAndLoadsInTheConsole)
+{
+    TempDir work;
+    std::string cmake = quote(std::string(CMAKE_COMMAND));
+    std::string common = generator() + " -DCMAKE_PREFIX_PATH=" + quote(prefix_) +
+                         " -DCMAKE_C_COMPILER=" + quote(std::string(C_COMPILER));
+    Result configure = run(cmake + " -S " + quote(kSourceDir / "examples/native") + " -B " +
+                           quote(work.path() / "hello") + common);
+    ASSERT_EQ(configure.status, 0) << configure.output;
+    Result build = run(cmake + " --build " + quote(work.path() / "hello"));
+    ASSERT_EQ(build.status, 0) << build.output;
+    std::ifstream cache(work.path() / "hello" / "CMakeCache.txt");
+    std::stringstream cacheText;
+    cacheText << cache.rdbuf();
+    EXPECT_NE(cacheText.str().find("Velmora_DIR:PATH=" + (prefix_ / "lib/cmake/Velmora").string()), std::string::npos);
+
+    // A host through the imported target Velmora::velmorakit.
+    fs::path probe = work.path() / "probe";
+    fs::create_directories(probe);
+    std::ofstream(probe / "CMakeLists.txt")
+        << "cmake_minimum_required(VERSION 3.20)\nproject(probe C)\nfind_package(Velmora 0.1 REQUIRED)\n"
+        << "add_executable(console_host " << (kSourceDir / "tests/packaging/console_host.c").string() << ")\n"
+        << "target_link_libraries(console_host PRIVATE Velmora::velmorakit)\n";
+    std::string flags = kSanitizeFlags.empty() ? "" :
+        " -DCMAKE_C_FLAGS=" + quote(kSanitizeFlags) + " -DCMAKE_EXE_LINKER_FLAGS=" + quote(kSanitizeFlags);
+    configure = run(cmake + " -S " + quote(probe) + " -B " + quote(probe / "build") + common + flags);
+    ASSERT_EQ(configure.status, 0) << configure.output;
+    build = run(cmake + " --build " + quote(probe / "build"));
+    ASSERT_EQ(build.status, 0) << build.output;
+
+    fs::copy_file(work.path() / "hello" / "libhello.so", probe / "build" / "libhello.so");
+    expectGreetingsFromConsole(probe / "build");
+}
+
+TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnQtRuntime)
+{
+    if (!kSanitizeFlags.empty()) GTEST_SKIP() << "the sanitized pass does not package its instrumented build";
+    if (!haveTool("dpkg-deb")) GTEST_SKIP() << "dpkg-deb (dpkg) is not installed";
+    TempDir out;
+    Result pack = run(quote(std::string(CPACK_COMMAND)) + " -G DEB --config " + quote(kBuildDir / "CPackConfig.cmake") +
+                      " -B " + quote(out.path()));
+    ASSERT_EQ(pack.status, 0) << pack.output;
+    fs::path deb;
+    for (const auto &entry : fs::directory_iterator(out.path()))
+        if (entry.path().extension() == ".deb") deb = entry.path();
+    ASSERT_FALSE(deb.empty()) << pack.output;
+
+    Result contents = run("dpkg-deb -c " + quote(deb));
+    ASSERT_EQ(contents.status, 0) << contents.output;
+    std::vector<std::string> files = {
+        "./usr/bin/lua32", "./usr/lib/liblua32.so.3.2.0", "./usr/lib/libtrova.so.0.1.0",
+        "./usr/lib/libvelmorakit.so.0.1.0", "./usr/include/velmora/velmorakit.h", "./usr/include/lua32/lua.h",
+        "./usr/lib/pkgconfig/lua32.pc", "./usr/lib/pkgconfig/velmorakit.pc", "./usr/lib/cmake/Velmora/VelmoraConfig.cmake",
+        "./usr/share/applications/velmora.desktop", "./usr/share/icons/hicolor/scalable/apps/velmora.svg",
+        "./usr/share/man/man1/lua32.1",
+    };
+    if (kHaveHost) files.push_back("./usr/bin/velmora");
+    for (const auto &file : files)
+        EXPECT_NE(contents.output.find(" " + file + "\n"), std::string::npos) << file << " not in\n" << contents.output;
+    EXPECT_EQ(contents.output.find(kBuildDir.string()), std::string::npos) << "build paths leak into the package";
+
+    Result depends = run("dpkg-deb -f " + quote(deb) + " Depends");
+    for (const char *package : {"libqt6widgets6", "libqt6gui6", "libqt6core6"})
+        EXPECT_NE(depends.output.find(package), std::string::npos) << depends.output;
+
+    // Unpacked anywhere, the programs still find their libraries and the .pc
+    // files their headers.
+    Result unpack = run("dpkg-deb -x " + quote(deb) + " " + quote(out.path() / "root"));
+    ASSERT_EQ(unpack.status, 0) << unpack.output;
+    Result version = run(quote(out.path() / "root/usr/bin/lua32") + " -v");
+    EXPECT_EQ(version.output.rfind("Lua 3.2  Copyright", 0), 0u) << version.output;
+    if (haveTool("pkg-config")) {
+        Result inc = run("env PKG_CONFIG_LIBDIR=" + quote(out.path() / "root/usr/lib/pkgconfig") +
+                         " pkg-config --variable=includedir lua32");
+        EXPECT_EQ(fs::weakly_canonical(fs::path(inc.output.substr(0, inc.output.find('\n')))),
+                  fs::weakly_canonical(out.path() / "root/usr/include"));
+    }
+}
+
+}  // namespace
