@@ -1,0 +1,118 @@
+// Command evaluation: a global's name prints the global; anything else is
+// tried silently as an expression and, failing that, run as a statement.
+// Also the console's print and its error reporter (_ERRORMESSAGE, _ALERT).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "con_state.h"
+
+void luaConsoleEnterCommand(const char *command) {
+  lua_beginblock();
+  ++conCommandDepth;
+  const int wasHeld = conHoldCaret;
+  if (!wasHeld) conSetHoldCaret(1);
+
+  // The caller's text (the command line's own value, say) may change while
+  // the command runs.
+  char *copy = utlStrDup(command);
+  luaConsoleEnterCommandStr(copy);
+
+  lua_Object value = lua_getglobal(copy);
+  if (!lua_isnil(value)) {
+    conPrintLevel = 0;
+    luaConsolePrintObject(copy, value);
+  } else {
+    conTryCommand(copy);
+  }
+  free(copy);
+
+  --conCommandDepth;
+  if (!wasHeld)
+    conSetHoldCaret(0);
+  else
+    conFlushOutput();   // a command nested in a held run still shows its output at its end
+  lua_endblock();
+
+  TrovaSetAttribute(conCommandLine, "VALUE", "");
+  TrovaSetFocus(conCommandLine);
+}
+
+void conTryCommand(const char *command) {
+  std::string expression = "return (";
+  expression += command;
+  expression += ')';
+
+  lua_pushcclosure(conSilentError, 0);
+  lua_Object previous = lua_seterrormethod();
+
+  if (lua_dostring(expression.c_str()) == 0) {
+    conPrintResults();
+    lua_pushobject(previous);
+    lua_seterrormethod();
+  } else {
+    lua_pushobject(previous);
+    lua_seterrormethod();
+    lua_dostring(command);
+  }
+}
+
+void conPrintResults() {
+  // Every result is taken before the first one prints: printing a table runs
+  // Lua code, which replaces the results the interpreter hands to C.
+  std::vector<lua_Object> results;
+  for (int i = 1; lua_lua2C(i) != LUA_NOOBJECT; ++i) results.push_back(lua_lua2C(i));
+  int n = 1;
+  for (lua_Object result : results) {
+    lua_beginblock();
+    char label[32] = "";
+    if (results.size() > 1) snprintf(label, sizeof label, "<%d\xB0 return>", n);
+    conPrintLevel = 0;
+    luaConsolePrintObject(label, result);
+    ++n;
+    lua_endblock();
+  }
+}
+
+void conSilentError() {}
+
+void conPrint() {
+  std::string line;
+  for (int i = 1;; ++i) {
+    lua_beginblock();
+    lua_Object arg = lua_lua2C(i);
+    if (arg == LUA_NOOBJECT) {
+      lua_endblock();
+      break;
+    }
+    if (i > 1) line += '\t';
+    if (lua_isstring(arg))
+      line += lua_getstring(arg);
+    else if (lua_isnil(arg))
+      line += "nil";
+    else if (lua_istable(arg))
+      line += "<table>";
+    else if (lua_iscfunction(arg))
+      line += "<cfunction>";
+    else if (lua_isfunction(arg))
+      line += "<function>";
+    else if (lua_isuserdata(arg))
+      line += "<userdata>";
+    else
+      line += "<unknown>";
+    lua_endblock();
+  }
+  luaConsoleEnterMessage(line.c_str());
+}
+
+void conErrorMessage() {
+  lua_Object arg = lua_lua2C(1);
+  const char *message = lua_isstring(arg) ? lua_getstring(arg) : "(no messsage)";
+  // The report is one line of at most 199 characters: a longer message is cut
+  // so that the line still ends with its line feed.
+  char report[200];
+  snprintf(report, sizeof report, "lua: %.193s\n", message);
+  luaConsoleEnterMessage(report);
+}

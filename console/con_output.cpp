@@ -1,0 +1,184 @@
+// The output pane: appending lines under the size limit, shrinking the limit,
+// the size dialog, clearing and the caret hold.
+//
+// The console keeps the pane's text in a model of its own (paneText from
+// paneStart on) and hands it whole to the element. Dropping old lines only
+// moves paneStart; the dropped front is compacted away once it is at least as
+// long as the text kept, so each message costs time in proportion to its own
+// length and not to the pane's.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "con_state.h"
+#include "luadebug.h"
+
+TrovaHandle *conOutput;
+int conOutputSize;
+int conHoldCaret;
+int conCommandDepth;
+
+namespace {
+
+std::string paneText;      // the model; the pane's text starts at paneStart
+size_t paneStart;
+bool paneDirty;            // the model holds text the element has not received
+
+size_t paneLength() { return paneText.size() - paneStart; }
+const char *paneData() { return paneText.c_str() + paneStart; }
+
+void dropFront(size_t count) {
+  paneStart += count;
+  if (paneStart >= paneLength()) {
+    paneText.erase(0, paneStart);
+    paneStart = 0;
+  }
+}
+
+void replacePane(std::string text) {
+  paneText = std::move(text);
+  paneStart = 0;
+}
+
+void moveCaretToEnd() { TrovaSetAttribute(conOutput, "CARET", "65535,65535"); }
+
+void storePane() {
+  TrovaStoreAttribute(conOutput, "VALUE", paneData());
+  paneDirty = false;
+}
+
+// A debug hook runs the toolkit's event loop while Lua code runs, so the
+// element must then follow every message.
+bool debugHooksInstalled() {
+  lua_LHFunction line = lua_setlinehook(nullptr);
+  lua_setlinehook(line);
+  lua_CHFunction call = lua_setcallhook(nullptr);
+  lua_setcallhook(call);
+  return line != nullptr || call != nullptr;
+}
+
+bool mayDefer() { return conHoldCaret != 0 && conCommandDepth > 0 && !debugHooksInstalled(); }
+
+}  // namespace
+
+std::string conFormatV(const char *fmt, va_list args) {
+  char small[512];
+  va_list again;
+  va_copy(again, args);
+  int n = vsnprintf(small, sizeof small, fmt, args);
+  if (n < 0) {
+    va_end(again);
+    return std::string();
+  }
+  if (static_cast<size_t>(n) < sizeof small) {
+    va_end(again);
+    return std::string(small, static_cast<size_t>(n));
+  }
+  std::string out(static_cast<size_t>(n), '\0');
+  vsnprintf(out.data(), out.size() + 1, fmt, again);
+  va_end(again);
+  return out;
+}
+
+void conResetOutput() {
+  paneText.clear();
+  paneText.shrink_to_fit();
+  paneStart = 0;
+  paneDirty = false;
+  conCommandDepth = 0;
+  if (conOutput) TrovaSetAttribute(conOutput, "VALUE", "");
+}
+
+void conFlushOutput() {
+  if (paneDirty) storePane();
+}
+
+void conSetHoldCaret(int hold) {
+  if (hold == 0) {
+    conFlushOutput();
+    moveCaretToEnd();
+  }
+  conHoldCaret = hold;
+}
+
+void luaConsoleEnterMessage(const char *text) {
+  const long long V = static_cast<long long>(paneLength());
+  const long long L = static_cast<long long>(strlen(text));
+  const long long M = conOutputSize;
+  const char *keep = text;     // the part of the message that stays
+  long long keepLength = L;
+
+  if (V + L > M) {
+    const long long E = V + L - M;   // characters too many
+    if (E <= V) {
+      // Old text leaves in whole lines: up to the first LF at index E or more.
+      const void *lf = memchr(paneData() + E, '\n', static_cast<size_t>(V - E));
+      if (lf)
+        dropFront(static_cast<size_t>(static_cast<const char *>(lf) - paneData()) + 1);
+      else
+        dropFront(static_cast<size_t>(V));
+    } else {
+      // The message alone passes the limit: keep its newest M - 2 characters.
+      dropFront(static_cast<size_t>(V));
+      keepLength = M >= 2 ? M - 2 : 0;
+      keep = text + (L - keepLength);
+    }
+  }
+  paneText.append(keep, static_cast<size_t>(keepLength));
+  paneText.push_back('\n');
+
+  if (mayDefer()) {
+    paneDirty = true;
+    return;
+  }
+  storePane();
+  if (conHoldCaret == 0) moveCaretToEnd();
+}
+
+void luaConsoleEnterMessagef(const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string text = conFormatV(fmt, args);
+  va_end(args);
+  luaConsoleEnterMessage(text.c_str());
+}
+
+int luaConsoleOutputSize(int size) {
+  const int previous = conOutputSize;
+  if (size <= 0) return previous;   // 0 asks; a negative limit is refused the same way
+  conOutputSize = size;
+  if (size >= previous) return previous;
+
+  const char *t = paneData();
+  if (paneLength() <= static_cast<size_t>(size)) return previous;
+  // Keep the lines that end before index size; the rest of the text goes.
+  int n = size - 1;
+  while (n > 0 && t[n] != '\n') --n;
+  std::string kept(t, static_cast<size_t>(n));
+  kept.push_back('\n');
+  replacePane(std::move(kept));
+  storePane();
+  if (conHoldCaret == 0) moveCaretToEnd();
+  return previous;
+}
+
+int luaConsoleOutputSizeDlg(void) {
+  int value = luaConsoleOutputSize(0);
+  if (TrovaScanf("Console Output\nSize: %5.10%d\n", &value) != -1) luaConsoleOutputSize(value);
+  return TROVA_DEFAULT;
+}
+
+const char *luaConsoleGetOutput(void) {
+  conFlushOutput();
+  const char *value = TrovaGetAttribute(conOutput, "VALUE");
+  return value ? value : "";
+}
+
+int luaConsoleClearOutput(void) {
+  paneText.clear();
+  paneStart = 0;
+  paneDirty = false;
+  TrovaSetAttribute(conOutput, "VALUE", "");
+  return TROVA_DEFAULT;
+}
