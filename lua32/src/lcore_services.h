@@ -16,6 +16,18 @@ void luaI_openbuiltins(void) __attribute__((weak));
    ("table: 0x55d0c0a8"); NULL for other values. */
 const void *luaI_objaddress(lua_Object o);
 
+/* Requested by the standard libraries (weak: the libraries fall back to a
+   slower path while the core does not define them). */
+
+/* The lua_next cursor that continues a traversal of table t after key k:
+   0 when k is nil, -1 when k is not a key of t (a key whose value became nil
+   still counts until the next rehash). Used by `next'. */
+int luaI_nextcursor(lua_Object t, lua_Object k) __attribute__((weak));
+
+/* Lua's `a < b': numbers and strings compared directly, anything else through
+   the `lt' tag method; raises the language's own errors. Used by `sort'. */
+int luaI_lessthan(lua_Object a, lua_Object b) __attribute__((weak));
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,323 @@
+// Predefined functions over tables and globals: traversal, lists and sort.
+#include <cstring>
+#include <string>
+
+#include "lauxlib.h"
+#include "lcore_services.h"
+#include "lib_base_parts.h"
+#include "lib_internal.h"
+
+namespace {
+
+// Raw equality of two keys, for the traversal fallback below.
+bool same_key(lua_Object a, lua_Object b) {
+  int tag = lua_tag(a);
+  if (tag != lua_tag(b)) return false;
+  if (tag == kTagNumber) return lua_getnumber(a) == lua_getnumber(b);
+  if (tag == kTagString)
+    return lua_strlen(a) == lua_strlen(b) &&
+           std::memcmp(lua_getstring(a), lua_getstring(b), static_cast<size_t>(lua_strlen(a))) == 0;
+  if (lua_isuserdata(a)) return lua_getuserdata(a) == lua_getuserdata(b);
+  return luaI_objaddress(a) == luaI_objaddress(b);
+}
+
+// The cursor that continues a traversal after key k (0 for nil, -1 if absent).
+int cursor_after(lua_Object t, lua_Object k) {
+  if (lua_isnil(k)) return 0;
+  if (luaI_nextcursor) return luaI_nextcursor(t, k);
+  int cursor = 0;
+  int found = -1;
+  lua_beginblock();
+  while ((cursor = lua_next(t, cursor)) != 0) {
+    if (same_key(lua_getresult(1), k)) {
+      found = cursor;
+      break;
+    }
+    lua_endblock();
+    lua_beginblock();
+  }
+  lua_endblock();
+  return found;
+}
+
+// Runs f(a, b) and keeps its first result alive past the end of the block.
+// Returns the locked reference of a non-nil result, or -1.
+int call_pair(lua_Object f, lua_Object a, lua_Object b) {
+  lua_pushobject(a);
+  lua_pushobject(b);
+  lib_call_or_unwind(f);
+  lua_Object r = lua_getresult(1);
+  if (r == LUA_NOOBJECT || lua_isnil(r)) return -1;
+  lua_pushobject(r);
+  return lua_ref(1);
+}
+
+void push_and_release(int ref) {
+  lua_pushobject(lua_getref(ref));
+  lua_unref(ref);
+}
+
+// Holds a locked reference for the life of a scope.
+class Ref {
+ public:
+  explicit Ref(lua_Object o) {
+    lua_pushobject(o);
+    ref_ = lua_ref(1);
+  }
+  ~Ref() { lua_unref(ref_); }
+  Ref(const Ref &) = delete;
+  Ref &operator=(const Ref &) = delete;
+  lua_Object get() const { return lua_getref(ref_); }
+
+ private:
+  int ref_;
+};
+
+// The quicksort whose comparison sequence programs can observe.
+class Sorter {
+ public:
+  Sorter(lua_Object t, lua_Object comp) : t_(t), comp_(comp) {}
+
+  void sort(int l, int u) {
+    while (l < u) {
+      if (lt_at(u, l)) swap(l, u);
+      if (u - l == 1) return;
+      int m = (l + u) / 2;
+      if (lt_at(m, l))
+        swap(m, l);
+      else if (lt_at(u, m))
+        swap(m, u);
+      if (u - l == 2) return;
+      lua_beginblock();
+      Ref pivot(get(m));
+      lua_endblock();
+      swap(m, u - 1);
+      int i = l;
+      int j = u - 1;
+      for (;;) {
+        while (lt_pivot_left(++i, pivot))
+          if (i > u) lua_error("invalid order function for sorting");
+        while (lt_pivot_right(pivot, --j))
+          if (j < l) lua_error("invalid order function for sorting");
+        if (j < i) break;
+        swap(i, j);
+      }
+      swap(u - 1, i);
+      if (i - l < u - i) {
+        sort(l, i - 1);
+        l = i + 1;
+      } else {
+        sort(i + 1, u);
+        u = i - 1;
+      }
+    }
+  }
+
+ private:
+  lua_Object get(int i) { return lib_rawget_index(t_, i); }
+
+  bool lt(lua_Object a, lua_Object b) {
+    if (comp_ != LUA_NOOBJECT) {
+      lua_pushobject(a);
+      lua_pushobject(b);
+      lib_call_or_unwind(comp_);
+      lua_Object r = lua_getresult(1);
+      return r != LUA_NOOBJECT && !lua_isnil(r);
+    }
+    return less_than(a, b);
+  }
+
+  static bool less_than(lua_Object a, lua_Object b) {
+    if (luaI_lessthan) return luaI_lessthan(a, b) != 0;
+    int ta = lua_tag(a), tb = lua_tag(b);
+    if (ta == kTagNumber && tb == kTagNumber) return lua_getnumber(a) < lua_getnumber(b);
+    if (ta == kTagString && tb == kTagString) return compare_strings(a, b) < 0;
+    lua_error("unexpected type in comparison");
+    return false;
+  }
+
+  // strcoll piece by piece, so that embedded NULs are compared too.
+  static int compare_strings(lua_Object a, lua_Object b) {
+    const char *l = lua_getstring(a);
+    size_t ll = static_cast<size_t>(lua_strlen(a));
+    const char *r = lua_getstring(b);
+    size_t lr = static_cast<size_t>(lua_strlen(b));
+    for (;;) {
+      int c = strcoll(l, r);
+      if (c != 0) return c;
+      size_t len = std::strlen(l);
+      if (len == lr) return len == ll ? 0 : 1;
+      if (len == ll) return -1;
+      len++;
+      l += len;
+      ll -= len;
+      r += len;
+      lr -= len;
+    }
+  }
+
+  bool lt_at(int i, int j) {
+    lua_beginblock();
+    bool r = lt(get(i), get(j));
+    lua_endblock();
+    return r;
+  }
+
+  bool lt_pivot_left(int i, const Ref &pivot) {
+    lua_beginblock();
+    bool r = lt(get(i), pivot.get());
+    lua_endblock();
+    return r;
+  }
+
+  bool lt_pivot_right(const Ref &pivot, int j) {
+    lua_beginblock();
+    bool r = lt(pivot.get(), get(j));
+    lua_endblock();
+    return r;
+  }
+
+  void swap(int i, int j) {
+    lua_beginblock();
+    lua_Object a = get(i);
+    lua_Object b = get(j);
+    lib_rawset_index(t_, i, b);
+    lib_rawset_index(t_, j, a);
+    lua_endblock();
+  }
+
+  lua_Object t_;
+  lua_Object comp_;
+};
+
+}  // namespace
+
+void b_next() {
+  lua_Object t = luaL_tablearg(1);
+  lua_Object k = lib_required_arg(2);
+  int cursor = cursor_after(t, k);
+  if (cursor < 0) luaL_argerror(2, "key not found");
+  if (lua_next(t, cursor) == 0) {
+    lua_pushnil();
+    return;
+  }
+  lua_pushobject(lua_getresult(1));
+  lua_pushobject(lua_getresult(2));
+}
+
+void b_getn() { lua_pushnumber(lib_getn(luaL_tablearg(1))); }
+
+void b_foreach() {
+  lua_Object t = luaL_tablearg(1);
+  lua_Object f = luaL_functionarg(2);
+  int cursor = 0;
+  for (;;) {
+    lua_beginblock();
+    cursor = lua_next(t, cursor);
+    if (cursor == 0) {
+      lua_endblock();
+      return;
+    }
+    int ref = call_pair(f, lua_getresult(1), lua_getresult(2));
+    lua_endblock();
+    if (ref >= 0) {
+      push_and_release(ref);
+      return;
+    }
+  }
+}
+
+void b_foreachi() {
+  lua_Object t = luaL_tablearg(1);
+  lua_Object f = luaL_functionarg(2);
+  int n = static_cast<int>(lib_getn(t));
+  for (int i = 1; i <= n; i++) {
+    lua_beginblock();
+    lua_pushnumber(i);
+    lua_Object index = lua_pop();
+    int ref = call_pair(f, index, lib_rawget_index(t, i));
+    lua_endblock();
+    if (ref >= 0) {
+      push_and_release(ref);
+      return;
+    }
+  }
+}
+
+void b_foreachvar() {
+  lua_Object f = luaL_functionarg(1);
+  std::string name;
+  bool first = true;
+  for (;;) {
+    lua_beginblock();
+    const char *next = lua_nextvar(first ? nullptr : name.c_str());
+    first = false;
+    if (next == nullptr) {
+      lua_endblock();
+      return;
+    }
+    name = next;
+    int ref = call_pair(f, lua_getresult(1), lua_getresult(2));
+    lua_endblock();
+    if (ref >= 0) {
+      push_and_release(ref);
+      return;
+    }
+  }
+}
+
+// tinsert(t [, pos], v): all accesses raw, no range check on pos.
+void b_tinsert() {
+  lua_Object t = luaL_tablearg(1);
+  int n = static_cast<int>(lib_getn(t));
+  int pos;
+  lua_Object v;
+  if (lua_getparam(3) == LUA_NOOBJECT) {
+    v = lib_required_arg(2);
+    pos = n + 1;
+  } else {
+    pos = luaL_check_int(2);
+    v = lua_getparam(3);
+  }
+  lua_pushobject(t);
+  lua_pushstring("n");
+  lua_pushnumber(n + 1);
+  lua_rawsettable();
+  for (int i = n; i >= pos; i--) {
+    lua_beginblock();
+    lib_rawset_index(t, i + 1, lib_rawget_index(t, i));
+    lua_endblock();
+  }
+  lib_rawset_index(t, pos, v);
+}
+
+void b_tremove() {
+  lua_Object t = luaL_tablearg(1);
+  int n = static_cast<int>(lib_getn(t));
+  if (n <= 0) {
+    lua_pushnil();
+    return;
+  }
+  int pos = luaL_opt_int(2, n);
+  lua_Object v = lib_rawget_index(t, pos);
+  for (int i = pos; i < n; i++) {
+    lua_beginblock();
+    lib_rawset_index(t, i, lib_rawget_index(t, i + 1));
+    lua_endblock();
+  }
+  lib_rawset_index(t, n, LUA_NOOBJECT);
+  lua_pushobject(t);
+  lua_pushstring("n");
+  lua_pushnumber(n - 1);
+  lua_rawsettable();
+  lua_pushobject(v);
+}
+
+void b_sort() {
+  lua_Object t = luaL_tablearg(1);
+  lua_Object comp = LUA_NOOBJECT;
+  if (lua_getparam(2) != LUA_NOOBJECT) comp = luaL_functionarg(2);
+  int n = static_cast<int>(lib_getn(t));
+  Sorter(t, comp).sort(1, n);
+  lua_pushobject(t);
+}

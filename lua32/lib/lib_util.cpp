@@ -1,0 +1,83 @@
+// Small helpers shared by the library files.
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "lauxlib.h"
+#include "lib_internal.h"
+
+lua_Object lib_required_arg(int n) {
+  lua_Object o = lua_getparam(n);
+  if (o == LUA_NOOBJECT) luaL_argerror(n, "value expected");
+  return o;
+}
+
+lua_Object lib_rawget_index(lua_Object t, double key) {
+  lua_pushobject(t);
+  lua_pushnumber(key);
+  return lua_rawgettable();
+}
+
+void lib_rawset_index(lua_Object t, double key, lua_Object v) {
+  lua_pushobject(t);
+  lua_pushnumber(key);
+  if (v == LUA_NOOBJECT)
+    lua_pushnil();
+  else
+    lua_pushobject(v);
+  lua_rawsettable();
+}
+
+double lib_getn(lua_Object t) {
+  lua_pushobject(t);
+  lua_pushstring("n");
+  lua_Object n = lua_rawgettable();
+  if (lua_tag(n) == kTagNumber) return lua_getnumber(n);
+  double max = 0;
+  lua_beginblock();
+  int cursor = 0;
+  while ((cursor = lua_next(t, cursor)) != 0) {
+    lua_Object key = lua_getresult(1);
+    lua_Object value = lua_getresult(2);
+    if (lua_tag(key) == kTagNumber && !lua_isnil(value)) {
+      double k = lua_getnumber(key);
+      if (k > max) max = k;
+    }
+    lua_endblock();
+    lua_beginblock();
+  }
+  lua_endblock();
+  return max;
+}
+
+void lib_call_or_unwind(lua_Object f) {
+  if (lua_callfunction(f) != 0) lua_error(nullptr);
+}
+
+void lib_push_true_value() { lua_pushuserdata(nullptr); }
+
+int lib_push_results() {
+  int n = 0;
+  lua_Object r;
+  while ((r = lua_getresult(n + 1)) != LUA_NOOBJECT) {
+    lua_pushobject(r);
+    n++;
+  }
+  return n;
+}
+
+std::string lib_number_text(double d) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.16g", d);
+  return buf;
+}
+
+int lib_double_to_int(double d) {
+  if (!(d > -2147483649.0 && d < 2147483648.0)) return INT_MIN;
+  return static_cast<int>(d);
+}
+
+long lib_double_to_long(double d) {
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return LONG_MIN;
+  return static_cast<long>(d);
+}
