@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Debugger benchmark: a file of 10 million executed Lua lines run from the
+# console with the debugger Running (Play at the first line, no breakpoint, no
+# animation) against the same run with the debugger Inactive; then the worst
+# time from a real click on Pause, made while that loop runs, to the pause
+# (reported against the 50 ms budget).
+# Prints: RESULT <label> <our seconds> <peer seconds>
+# Usage: bench/debugger/bench.sh BUILD_DIR
+set -uo pipefail
+build="${1:?usage: bench.sh BUILD_DIR}"
+program="$build/bin/bench_debugger"
+[ -x "$program" ] || { echo "bench/debugger: $program is missing (build bench_debugger)" >&2; exit 1; }
+QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" exec "$program"

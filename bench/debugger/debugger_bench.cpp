@@ -1,0 +1,186 @@
+// Debugger benchmark. Builds the console and the debugger as the host program
+// does, then times a console command that runs a file of 10 million executed
+// Lua lines: once with the debugger Inactive (the peer) and once Running
+// (Active, Play pressed at the first line, no breakpoint, no animation), best
+// of three each. Then measures, ten times, how long a real click on Pause,
+// posted from another thread while such a loop runs, takes to pause it.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "lua.h"
+#include "luadebug.h"
+#include "lualib.h"
+#include "trova.h"
+#include "velmorakit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0) {
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+QWidget *debugWindow() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->windowTitle().startsWith("Lua Debug")) return w;
+  return nullptr;
+}
+
+QAbstractButton *buttonWith(const QString &tipOrText) {
+  for (QAbstractButton *b : debugWindow()->findChildren<QAbstractButton *>())
+    if (b->toolTip() == tipOrText || b->text() == tipOrText) return b;
+  std::fprintf(stderr, "bench/debugger: no control '%s'\n", tipOrText.toUtf8().constData());
+  std::exit(1);
+}
+
+// A real click, as the window system would deliver it; safe from any thread.
+void postClick(QAbstractButton *b) {
+  QPointF at(b->width() / 2.0, b->height() / 2.0);
+  QPointF global = b->mapToGlobal(at.toPoint());
+  QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                 Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+std::string writeFile(const std::string &dir, const char *name, const char *text) {
+  std::string path = dir + "/" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+// Three line events per iteration: the condition, the body and the "end".
+const char *kLoop =
+    "local i = 0\n"
+    "while i < 3333334 do\n"
+    "  i = i + 1\n"
+    "end\n";
+
+const char *kOpenLoop =
+    "local i = 0\n"
+    "while not finish do\n"
+    "  i = i + 1\n"
+    "end\n";
+
+double timeCommand(const std::string &command, bool playAtFirstLine) {
+  if (playAtFirstLine) {
+    QAbstractButton *play = buttonWith("Continues the execution.");
+    QTimer::singleShot(0, [play] { postClick(play); });
+  }
+  auto t0 = Clock::now();
+  luaConsoleEnterCommand(command.c_str());
+  return secondsSince(t0);
+}
+
+double bestOf3(const std::string &command, bool play) {
+  double best = 1e9;
+  for (int k = 0; k < 3; ++k) {
+    double t = timeCommand(command, play);
+    if (t < best) best = t;
+  }
+  return best;
+}
+
+// Notes the moment the debugger's title turns to Paused.
+class PauseWatcher : public QObject {
+ public:
+  std::atomic<bool> armed{false};
+  Clock::time_point pausedAt;
+  bool eventFilter(QObject *o, QEvent *e) override {
+    if (armed && e->type() == QEvent::WindowTitleChange &&
+        static_cast<QWidget *>(o)->windowTitle() == "Lua Debug (Paused)") {
+      pausedAt = Clock::now();
+      armed = false;
+    }
+    return false;
+  }
+};
+
+double worstPauseLatency(const std::string &command) {
+  QAbstractButton *play = buttonWith("Continues the execution.");
+  QAbstractButton *pause = buttonWith("Pauses the execution.");
+  PauseWatcher watcher;
+  debugWindow()->installEventFilter(&watcher);
+  double worst = 0;
+  for (int k = 0; k < 10; ++k) {
+    lua_dostring("finish = nil");
+    std::atomic<long long> clickedAt{0};
+    // Play at the first line; once the loop runs, another thread clicks Pause.
+    QTimer::singleShot(0, [&] {
+      postClick(play);
+      std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + 17 * k));
+        watcher.armed = true;
+        clickedAt = Clock::now().time_since_epoch().count();
+        postClick(pause);
+      }).detach();
+    });
+    // At the pause: end the loop and let it run out.
+    QTimer *finisher = new QTimer;
+    QObject::connect(finisher, &QTimer::timeout, [&, finisher] {
+      if (watcher.armed || clickedAt == 0 || debugWindow()->windowTitle() != "Lua Debug (Paused)") return;
+      finisher->stop();
+      lua_dostring("finish = 1");
+      postClick(play);
+    });
+    finisher->start(1);
+    luaConsoleEnterCommand(command.c_str());
+    delete finisher;
+    double latency = std::chrono::duration<double>(
+        watcher.pausedAt - Clock::time_point(Clock::duration(clickedAt.load()))).count();
+    if (latency > worst) worst = latency;
+  }
+  debugWindow()->removeEventFilter(&watcher);
+  return worst;
+}
+
+}  // namespace
+
+int main() {
+  TrovaOpen(nullptr, nullptr);
+  lua_open();
+  lua_setdebug(1);
+  lua_iolibopen();
+  lua_strlibopen();
+  lua_mathlibopen();
+  utlCreateButtonImages();
+  luaConsoleCreate(nullptr, TROVA_CLOSE);
+  luaDebugCreate("luaConsole", TROVA_CLOSE);
+
+  char dirTemplate[] = "/tmp/velmora-bench-debugger-XXXXXX";
+  std::string dir = mkdtemp(dirTemplate);
+  std::string loop = writeFile(dir, "loop.lua", kLoop);
+  std::string openLoop = writeFile(dir, "open_loop.lua", kOpenLoop);
+  std::string runLoop = "dofile(\"" + loop + "\")";
+
+  double inactive = bestOf3(runLoop, false);
+  buttonWith("Active")->click();
+  double running = bestOf3(runLoop, true);
+  double latency = worstPauseLatency("dofile(\"" + openLoop + "\")");
+
+  std::printf("RESULT running_10M_lines %.4f %.4f\n", running, inactive);
+  std::printf("RESULT pause_latency_vs_50ms %.4f 0.0500\n", latency);
+
+  std::remove(loop.c_str());
+  std::remove(openLoop.c_str());
+  rmdir(dir.c_str());
+  luaDebugKill();
+  luaConsoleKill();
+  utlKillButtonImages();
+  lua_close();
+  TrovaClose();
+  return 0;
+}
