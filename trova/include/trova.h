@@ -66,6 +66,12 @@ TrovaHandle *TrovaGetNextChild(TrovaHandle *parent, TrovaHandle *child); /* NULL
    "multiline" "list" "item" "menu" "image" "filedlg" */
 const char  *TrovaGetClassName(TrovaHandle *h);
 
+/* Additions of this implementation. */
+/* Casts a callback of another form (toggle, list, text, K_ANY) for TrovaSetFunction. */
+#define TROVA_CB(f) ((TrovaCallback)(void (*)(void))(f))
+void  TrovaCancelClose(void);                     /* forget a pending close request */
+void *TrovaGetNativeWidget(TrovaHandle *h);       /* the QWidget that shows an element, or NULL */
+
 #ifdef __cplusplus
 }
 #endif
