@@ -1,0 +1,123 @@
+// format(fmt, ...): C printf conversions with Lua arguments, plus %q.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "lauxlib.h"
+#include "lib_internal.h"
+
+namespace {
+
+constexpr const char *kFlags = "-+ #0";
+
+void add_quoted(std::string &out, int arg) {
+  long len = 0;
+  const char *s = luaL_check_lstr(arg, &len);
+  out += '"';
+  for (long i = 0; i < len; i++) {
+    switch (s[i]) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\\n"; break;
+      case '\0': out += "\\000"; break;
+      default: out += s[i]; break;
+    }
+  }
+  out += '"';
+}
+
+// Formats one value with a printf spec and appends the result as a C string.
+template <typename T>
+void add_formatted(std::string &out, const std::string &spec, T value) {
+  int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+  if (n <= 0) return;
+  std::string piece(static_cast<size_t>(n), '\0');
+  std::snprintf(piece.data(), piece.size() + 1, spec.c_str(), value);
+  out.append(piece.c_str());  // as a C string: a %c of 0 adds nothing
+}
+
+[[noreturn]] void invalid_option() {
+  lua_error("invalid option in `format'");
+  for (;;) {
+  }
+}
+
+}  // namespace
+
+void s_format() {
+  long flen = 0;
+  const char *f = luaL_check_lstr(1, &flen);
+  const char *end = f + flen;
+  std::string out;
+  int arg = 1;
+  while (f < end) {
+    if (*f != '%') {
+      out += *f++;
+      continue;
+    }
+    f++;
+    if (f < end && *f == '%') {
+      out += *f++;
+      continue;
+    }
+    if (f + 1 < end && std::isdigit(static_cast<unsigned char>(*f)) && f[1] == '$') {
+      arg = *f - '0';
+      f += 2;
+    }
+    arg++;
+    std::string spec = "%";
+    while (f < end && *f != '\0' && std::strchr(kFlags, *f) != nullptr) spec += *f++;
+    int digits = 0;
+    while (f < end && std::isdigit(static_cast<unsigned char>(*f))) {
+      spec += *f++;
+      digits++;
+    }
+    if (f < end && *f == '.') {
+      if (digits > 2) lua_error("invalid format (width or precision too long)");
+      spec += *f++;
+      digits = 0;
+      while (f < end && std::isdigit(static_cast<unsigned char>(*f))) {
+        spec += *f++;
+        digits++;
+      }
+    }
+    if (digits > 2) lua_error("invalid format (width or precision too long)");
+    if (f >= end) invalid_option();
+    char conv = *f++;
+    switch (conv) {
+      case 'c':
+      case 'd':
+      case 'i':
+        spec += conv;
+        add_formatted(out, spec, lib_double_to_int(luaL_check_number(arg)));
+        break;
+      case 'o':
+      case 'u':
+      case 'x':
+      case 'X':
+        spec += conv;
+        add_formatted(out, spec,
+                      static_cast<unsigned int>(static_cast<unsigned long>(lib_double_to_long(luaL_check_number(arg)))));
+        break;
+      case 'e':
+      case 'E':
+      case 'f':
+      case 'g':
+      case 'G':
+        spec += conv;
+        add_formatted(out, spec, luaL_check_number(arg));
+        break;
+      case 's':
+        spec += conv;
+        add_formatted(out, spec, static_cast<const char *>(luaL_check_string(arg)));
+        break;
+      case 'q':
+        add_quoted(out, arg);
+        break;
+      default:
+        invalid_option();
+    }
+  }
+  lua_pushlstring(out.data(), static_cast<long>(out.size()));
+}

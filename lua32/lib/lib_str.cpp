@@ -1,0 +1,224 @@
+// The string library: lengths, substrings, case, repetition, bytes, strfind
+// and gsub. format lives in lib_format.cpp.
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lauxlib.h"
+#include "lib_internal.h"
+#include "lib_pattern.h"
+#include "lualib.h"
+
+void s_format();  // lib_format.cpp
+
+namespace {
+
+// Negative positions count from the end: -1 is the last byte.
+long absolute_position(long pos, long len) { return pos >= 0 ? pos : len + pos + 1; }
+
+void s_strlen() {
+  long len = 0;
+  luaL_check_lstr(1, &len);
+  lua_pushnumber(static_cast<double>(len));
+}
+
+void s_strsub() {
+  long len = 0;
+  const char *s = luaL_check_lstr(1, &len);
+  long i = absolute_position(luaL_check_long(2), len);
+  long j = absolute_position(luaL_opt_long(3, -1), len);
+  if (i < 1) i = 1;
+  if (j > len) j = len;
+  if (i <= j)
+    lua_pushlstring(s + i - 1, j - i + 1);
+  else
+    lua_pushstring("");
+}
+
+void change_case(int (*convert)(int)) {
+  long len = 0;
+  const char *s = luaL_check_lstr(1, &len);
+  std::string r(s, static_cast<size_t>(len));
+  for (char &c : r) c = static_cast<char>(convert(static_cast<unsigned char>(c)));
+  lua_pushlstring(r.data(), static_cast<long>(r.size()));
+}
+
+void s_strlower() { change_case([](int c) { return std::tolower(c); }); }
+void s_strupper() { change_case([](int c) { return std::toupper(c); }); }
+
+void s_strrep() {
+  long len = 0;
+  const char *s = luaL_check_lstr(1, &len);
+  long n = luaL_check_long(2);
+  std::string r;
+  try {
+    if (n > 0) {
+      r.reserve(static_cast<size_t>(len) * static_cast<size_t>(n));
+      for (long i = 0; i < n; i++) r.append(s, static_cast<size_t>(len));
+    }
+  } catch (const std::bad_alloc &) {
+    r = std::string();
+    lua_error("not enough memory");
+  } catch (const std::length_error &) {
+    r = std::string();
+    lua_error("not enough memory");
+  }
+  lua_pushlstring(r.data(), static_cast<long>(r.size()));
+}
+
+void s_strbyte() {
+  long len = 0;
+  const char *s = luaL_check_lstr(1, &len);
+  long pos = absolute_position(luaL_opt_long(2, 1), len);
+  luaL_arg_check(pos >= 1 && pos <= len, 2, "out of range");
+  lua_pushnumber(static_cast<unsigned char>(s[pos - 1]));
+}
+
+void s_strchar() {
+  std::string r;
+  for (int i = 1; lua_getparam(i) != LUA_NOOBJECT; i++) {
+    double c = luaL_check_number(i);
+    luaL_arg_check(c >= 0 && c <= 255 && c == static_cast<int>(c), i, "invalid value");
+    r += static_cast<char>(static_cast<int>(c));
+  }
+  lua_pushlstring(r.data(), static_cast<long>(r.size()));
+}
+
+void push_captures(const PatternMatch &ms) {
+  for (int i = 0; i < ms.level; i++) pattern_push_capture(ms, i);
+}
+
+const char *find_plain(const char *s, size_t len, const char *p, size_t plen) {
+  if (plen == 0) return s;
+  if (plen > len) return nullptr;
+  const char *last = s + (len - plen);
+  for (const char *q = s; q <= last; q++) {
+    q = static_cast<const char *>(std::memchr(q, *p, static_cast<size_t>(last - q) + 1));
+    if (q == nullptr) return nullptr;
+    if (std::memcmp(q, p, plen) == 0) return q;
+  }
+  return nullptr;
+}
+
+void s_strfind() {
+  long len = 0;
+  const char *s = luaL_check_lstr(1, &len);
+  const char *p = luaL_check_string(2);
+  long init = absolute_position(luaL_opt_long(3, 1), len);
+  luaL_arg_check(init >= 1 && init <= len + 1, 3, "out of range");
+  bool plain = lua_getparam(4) != LUA_NOOBJECT || std::strpbrk(p, "^$*+?.([%-") == nullptr;
+  if (plain) {
+    size_t plen = std::strlen(p);
+    const char *at = find_plain(s + init - 1, static_cast<size_t>(len - init + 1), p, plen);
+    if (at == nullptr) {
+      lua_pushnil();
+      return;
+    }
+    lua_pushnumber(static_cast<double>(at - s + 1));
+    lua_pushnumber(static_cast<double>(at - s + static_cast<long>(plen)));
+    return;
+  }
+  PatternMatch ms;
+  ms.subject = s;
+  ms.subject_end = s + len;
+  bool anchor = *p == '^';
+  if (anchor) p++;
+  const char *at = s + init - 1;
+  do {
+    ms.level = 0;
+    const char *e = pattern_match(ms, at, p);
+    if (e != nullptr) {
+      lua_pushnumber(static_cast<double>(at - s + 1));
+      lua_pushnumber(static_cast<double>(e - s));
+      push_captures(ms);
+      return;
+    }
+  } while (at++ < ms.subject_end && !anchor);
+  lua_pushnil();
+}
+
+// Appends the replacement of one match: a template string or a function's result.
+void add_replacement(std::string &out, const PatternMatch &ms, const char *match_start,
+                     const char *match_end, lua_Object repl) {
+  if (lua_isstring(repl)) {
+    const char *r = lua_getstring(repl);
+    long rlen = lua_strlen(repl);
+    for (long i = 0; i < rlen; i++) {
+      char c = r[i];
+      if (c != '%') {
+        out += c;
+        continue;
+      }
+      i++;
+      char d = i < rlen ? r[i] : '\0';  // a final `%' takes the terminating NUL
+      if (std::isdigit(static_cast<unsigned char>(d))) {
+        int l = d - '1';
+        pattern_check_capture(ms, l);
+        out.append(ms.capture[l].start, static_cast<size_t>(ms.capture[l].len));
+      } else {
+        out += d;
+      }
+    }
+    (void)match_start;
+    (void)match_end;
+    return;
+  }
+  lua_beginblock();
+  push_captures(ms);
+  lib_call_or_unwind(repl);
+  lua_Object r = lua_getresult(1);
+  if (r != LUA_NOOBJECT && lua_isstring(r)) out.append(lua_getstring(r), static_cast<size_t>(lua_strlen(r)));
+  lua_endblock();
+}
+
+void s_gsub() {
+  long len = 0;
+  const char *src = luaL_check_lstr(1, &len);
+  const char *p = luaL_check_string(2);
+  lua_Object repl = lua_getparam(3);
+  luaL_arg_check(lua_isstring(repl) || lua_isfunction(repl), 3, "string or function expected");
+  long max = luaL_opt_long(4, len + 1);
+  PatternMatch ms;
+  ms.subject = src;
+  ms.subject_end = src + len;
+  bool anchor = *p == '^';
+  if (anchor) p++;
+  std::string out;
+  long n = 0;
+  const char *at = src;
+  while (n < max) {
+    ms.level = 0;
+    const char *e = pattern_match(ms, at, p);
+    if (e != nullptr) {
+      n++;
+      add_replacement(out, ms, at, e, repl);
+    }
+    if (e != nullptr && e > at) {
+      at = e;
+    } else if (at < ms.subject_end) {
+      out += *at++;
+    } else {
+      break;
+    }
+    if (anchor) break;
+  }
+  out.append(at, static_cast<size_t>(ms.subject_end - at));
+  lua_pushlstring(out.data(), static_cast<long>(out.size()));
+  lua_pushnumber(static_cast<double>(n));
+}
+
+const struct luaL_reg kStringLib[] = {
+    {"strlen", s_strlen},   {"strsub", s_strsub},   {"strlower", s_strlower}, {"strupper", s_strupper},
+    {"strrep", s_strrep},   {"strbyte", s_strbyte}, {"ascii", s_strbyte},     {"strchar", s_strchar},
+    {"strfind", s_strfind}, {"format", s_format},   {"gsub", s_gsub},
+};
+
+}  // namespace
+
+extern "C" void lua_strlibopen(void) {
+  lua_open();
+  luaL_openlib(kStringLib, static_cast<int>(sizeof kStringLib / sizeof kStringLib[0]));
+}
