@@ -4,6 +4,7 @@
    prints the console's output pane. */
 #include <stdio.h>
 
+#include "lualib.h"
 #include "velmorakit.h"
 
 static void hostLoadlib(void)
@@ -22,6 +23,9 @@ int main(int argc, char **argv)
     TrovaOpen(NULL, NULL);
     lua_open();
     lua_setdebug(1);
+    lua_iolibopen();
+    lua_strlibopen();
+    lua_mathlibopen();
     lua_pushcclosure(hostLoadlib, 0);
     lua_setglobal("loadlib");
     utlCreateButtonImages();

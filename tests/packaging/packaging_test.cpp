@@ -49,6 +49,7 @@ std::string quote(const std::string &s)
     return q + "'";
 }
 std::string quote(const fs::path &p) { return quote(p.string()); }
+std::string quote(const char *s) { return quote(std::string(s)); }
 
 bool haveTool(const std::string &tool) { return run("command -v " + quote(tool)).status == 0; }
 
