@@ -65,7 +65,7 @@ void answerDialog(Seen *seen, std::optional<std::string> path)
     if (ok && ok->isEnabled())
       QTest::mouseClick(ok, Qt::LeftButton);
     else
-      dialog->accept();
+      static_cast<QDialog *>(dialog)->accept();
   });
 }
 

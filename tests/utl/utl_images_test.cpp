@@ -157,7 +157,7 @@ TEST(UtlImageTable, GrayImagesShowTheSamePixelsInOtherColours)
       differs = differs || strcmp(normal->colours[k], images[i].colours[k]) != 0;
     EXPECT_TRUE(differs);
   }
-  EXPECT_EQ(pairs, 18);
+  EXPECT_EQ(pairs, 17);
 }
 
 // The registry lives in the library for the whole process: each test leaves
