@@ -180,16 +180,6 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldFile)
   EXPECT_EQ(entries(dir_), std::set<std::string>{"keep.lua"});
 }
 
-TEST_F(FilesTest, ReadOnlyFileInWritableFolderIsNotReplaced)
-{
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root may write any file";
-  write(path("ro.lua"), "old");
-  chmod(path("ro.lua").c_str(), 0444);
-  EXPECT_EQ(utlSaveTextFile(path("ro.lua").c_str(), "new"), 0);
-  EXPECT_EQ(read(path("ro.lua")), "old");
-}
-
 // Runs fn as an ordinary user: directly when the tests are not run by root
 // (root ignores permissions), else in a child that gives up root first.
 // Returns what fn returned, or -1 when that was not possible.
@@ -238,6 +228,24 @@ TEST_F(FilesTest, ReadOnlyFolder)
   EXPECT_EQ(read(folder + "/locked.lua"), "old locked");
   EXPECT_EQ(read(folder + "/writable.lua"), "new text");
   EXPECT_EQ(entries(folder), (std::set<std::string>{"writable.lua", "locked.lua"}));
+}
+
+// A file the user may not write is not replaced, even where the folder would
+// let a new file take its place.
+TEST_F(FilesTest, ReadOnlyFileInWritableFolderIsNotReplaced)
+{
+  const std::string folder = path("open");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  chmod(dir_.c_str(), 0755);
+  chmod(folder.c_str(), 0777);
+  write(folder + "/ro.lua", "old");
+  chmod((folder + "/ro.lua").c_str(), 0444);
+  int result = runUnprivileged([&] { return utlSaveTextFile((folder + "/ro.lua").c_str(), "new"); });
+  if (result == -1)
+    GTEST_SKIP() << "cannot run as an ordinary user here";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(read(folder + "/ro.lua"), "old");
+  EXPECT_EQ(entries(folder), std::set<std::string>{"ro.lua"});
 }
 
 } // namespace
