@@ -65,7 +65,8 @@ void *utlLoadLib(const char *name);               /* file name used unchanged; N
 void *utlGetFunc(void *handle, const char *name); /* NULL when missing */
 void  utlUnLoadLib(void *handle);
 
-/* Toolbar images, registered with Trova by name (registry of at most 100). */
+/* Toolbar images, registered with Trova by name and kept in a registry (room
+   for 100 is foreseen; it grows past that) that utlKillButtonImages empties. */
 int   utlCreateTrovaImage(int width, int height, const unsigned char *pixels,
                           const char *const *colours, const char *name); /* new count */
 void  utlCreateButtonImages(void);                /* the 40 images of the system */
