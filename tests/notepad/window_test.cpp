@@ -1,0 +1,105 @@
+// The window as luaNotepadCreate builds it: tree, attributes, position, parent.
+#include <QWidget>
+
+#include "notepad_fixture.h"
+
+namespace nptest {
+namespace {
+
+struct ToolbarItem {
+  const char *className;
+  const char *title;      // NULL: no title expected
+  const char *attribute;  // NULL: none checked
+  const char *value;
+};
+
+const ToolbarItem kToolbar[] = {
+    {"label", nullptr, "IMAGE", "LuaButton"},
+    {"fill", nullptr, "SIZE", "10"},
+    {"button", nullptr, "TIP", "Clears the text contents.  Ctrl+Del"},
+    {"button", nullptr, "TIP", "Loads a text file from disk."},
+    {"button", nullptr, "TIP", "Saves the text to disk."},
+    {"fill", nullptr, "SIZE", "20"},
+    {"button", "Do String", "TIP", "Executes the LUA code in the notepad. Ctrl+R"},
+    {"fill", nullptr, nullptr, nullptr},
+    {"label", "Line:", nullptr, nullptr},
+    {"label", "", nullptr, nullptr},
+};
+
+class WindowTest : public NotepadTest {};
+
+// A fresh window: shown at 270,220, titled, child of the console, label empty.
+TEST_F(WindowTest, CreateShowsTheWindowWithItsToolbar) {
+  luaNotepadKill();
+  luaNotepadCreate("luaConsole", TROVA_CLOSE);
+  trovatest::pump();
+
+  TrovaHandle *dialog = notepadDialog();
+  ASSERT_NE(dialog, nullptr);
+  QWidget *w = trovatest::widget(dialog);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->windowTitle().toStdString(), "Lua Notepad");
+  EXPECT_EQ(w->pos(), QPoint(270, 220));
+  EXPECT_STREQ(TrovaGetAttribute(dialog, "PARENTDIALOG"), "luaConsole");
+  EXPECT_STREQ(TrovaGetAttribute(dialog, "CLOSE_CB"), "luaNotepadClose");
+  EXPECT_STREQ(TrovaGetAttribute(dialog, "K_cR"), "luaNotepadRun");
+  EXPECT_STREQ(TrovaGetAttribute(dialog, "K_cDEL"), "luaNotepadClear");
+  EXPECT_EQ(lineLabelTitle(), "");
+
+  std::vector<TrovaHandle *> items = children(toolbar());
+  ASSERT_EQ(items.size(), std::size(kToolbar));
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE("toolbar item " + std::to_string(i + 1));
+    const ToolbarItem &want = kToolbar[i];
+    EXPECT_STREQ(TrovaGetClassName(items[i]), want.className);
+    if (want.title) {
+      const char *title = TrovaGetAttribute(items[i], "TITLE");
+      EXPECT_STREQ(title ? title : "", want.title);
+    }
+    if (want.attribute) EXPECT_STREQ(TrovaGetAttribute(items[i], want.attribute), want.value);
+  }
+
+  TrovaHandle *text = textElement();
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(TrovaGetAttribute(text, "K_ANY"), "luaNotepadNotify");
+  EXPECT_STREQ(luaNotepadGet(), "");
+}
+
+// Without a parent the dialog gets no PARENTDIALOG; the notepad works the same.
+TEST_F(WindowTest, CreateWithoutParent) {
+  luaNotepadKill();
+  luaNotepadCreate(nullptr, TROVA_CLOSE);
+  trovatest::pump();
+  TrovaHandle *dialog = notepadDialog();
+  ASSERT_NE(dialog, nullptr);
+  const char *parent = TrovaGetAttribute(dialog, "PARENTDIALOG");
+  EXPECT_TRUE(parent == nullptr || *parent == '\0') << parent;
+  EXPECT_TRUE(trovatest::widget(dialog)->isVisible());
+  luaNotepadSet("still works");
+  EXPECT_STREQ(luaNotepadGet(), "still works");
+
+  luaNotepadKill();
+  luaNotepadCreate("luaConsole", TROVA_CLOSE);
+  trovatest::pump();
+}
+
+// Show brings a hidden notepad back, from C and from Lua.
+TEST_F(WindowTest, ShowAfterHide) {
+  QWidget *w = trovatest::widget(notepadDialog());
+  TrovaHide(notepadDialog());
+  trovatest::pump();
+  ASSERT_FALSE(w->isVisible());
+  EXPECT_EQ(luaNotepadShow(), TROVA_DEFAULT);
+  trovatest::pump();
+  EXPECT_TRUE(w->isVisible());
+
+  TrovaHide(notepadDialog());
+  trovatest::pump();
+  runLua("lnShow()");
+  trovatest::pump();
+  EXPECT_TRUE(w->isVisible());
+}
+
+}  // namespace
+}  // namespace nptest
