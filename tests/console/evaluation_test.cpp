@@ -1,0 +1,112 @@
+// Command evaluation: global names, the silent expression trial, statements,
+// errors, and the console's print and error reporter.
+#include "console_fixture.h"
+
+namespace contest {
+namespace {
+
+struct CommandCase {
+  const char *setup;     // Lua run before, outside the console (may be "")
+  const char *command;
+  const char *expected;  // the pane's whole text after the command
+};
+
+class Command : public ConsoleTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(Command, PaneShowsEchoAndResult) {
+  const CommandCase &c = GetParam();
+  if (*c.setup) lua(c.setup);
+  clear();
+  enter(c.command);
+  EXPECT_EQ(output(), c.expected) << c.command;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Command,
+    ::testing::Values(
+        CommandCase{"x = 10", "x", "> x\nx = 10\n"},
+        CommandCase{"x = 10", "x ", "> x \n = 10\n"},
+        CommandCase{"", "1+2", "> 1+2\n = 3\n"},
+        CommandCase{"", "x = 1", "> x = 1\n"},
+        CommandCase{"", "1), (2", "> 1), (2\n<1\xB0 return> = 1\n<2\xB0 return> = 2\n"},
+        CommandCase{"", "undefinedName", "> undefinedName\n = nil\n"},
+        CommandCase{"", "-- just a comment", "> -- just a comment\n"},
+        CommandCase{"s = '10'", "s", "> s\ns = \"10\"\n"},
+        CommandCase{"s = 10", "s", "> s\ns = 10\n"},
+        CommandCase{"s = 2.5", "s", "> s\ns = 2.500000\n"},
+        CommandCase{"", "-7", "> -7\n = -7\n"},
+        CommandCase{"", "2^40", "> 2^40\n = 1099511627776\n"},
+        CommandCase{"", "'two\\nlines'", "> 'two\\nlines'\n = \"two\nlines\"\n"},
+        CommandCase{"", "print(1, 'a', nil, {})", "> print(1, 'a', nil, {})\n1\ta\tnil\t<table>\n"},
+        CommandCase{"", "print()", "> print()\n\n"},
+        CommandCase{"", "print(print, function() end)", "> print(print, function() end)\n<cfunction>\t<function>\n"},
+        CommandCase{"", "print(2.5, 10)", "> print(2.5, 10)\n2.5\t10\n"},
+        CommandCase{"", "print", "> print\nprint = <cfunction>\n"},
+        CommandCase{"", "error('boom')", "> error('boom')\nlua: boom\n\n"},
+        CommandCase{"", "_ALERT('alert')", "> _ALERT('alert')\nlua: alert\n\n"},
+        CommandCase{"", "_ALERT({})", "> _ALERT({})\nlua: (no messsage)\n\n"},
+        CommandCase{"", "return 1, 2", "> return 1, 2\n"},
+        CommandCase{"", "{1}), (2", "> {1}), (2\n<1\xB0 return> = \n{\n  [1] = 1\n}\n<2\xB0 return> = 2\n"}));
+
+TEST_F(ConsoleTest, ACommentAtTheEndMakesAStatement) {
+  clear();
+  enter("1+2 -- three");
+  const std::string out = output();
+  EXPECT_EQ(out.rfind("> 1+2 -- three\nlua: ", 0), 0u) << out;
+  EXPECT_EQ(out.find(" = 3"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - 2), "\n\n") << out;
+}
+
+TEST_F(ConsoleTest, ASyntaxErrorIsReportedWithAnEmptyLineAfter) {
+  clear();
+  enter("x = = 1");
+  const std::string out = output();
+  EXPECT_EQ(out.rfind("> x = = 1\nlua: ", 0), 0u) << out;
+  EXPECT_NE(out.find("x = = 1", 12), std::string::npos) << out;   // the message names the chunk
+  EXPECT_EQ(out.substr(out.size() - 2), "\n\n") << out;
+}
+
+TEST_F(ConsoleTest, AFailingExpressionRunsTwiceAndReportsOnce) {
+  lua("calls = 0 function f() calls = calls + 1 error('bad') end");
+  clear();
+  enter("f()");
+  EXPECT_EQ(output(), "> f()\nlua: bad\n\n");
+  EXPECT_EQ(lua_getnumber(lua_getglobal("calls")), 2);
+}
+
+TEST_F(ConsoleTest, ErrorMethodIsRestoredAfterEveryKindOfCommand) {
+  lua_CFunction before = lua_getcfunction(lua_getglobal("_ERRORMESSAGE"));
+  ASSERT_NE(before, nullptr);
+  for (const char *command : {"1+2", "x = 1", "error('e')", "x = = 1", "1), (2", "{}"}) {
+    luaConsoleEnterCommand(command);
+    EXPECT_EQ(lua_getcfunction(lua_getglobal("_ERRORMESSAGE")), before) << command;
+  }
+  // And it is the console's reporter: an error outside the console lands in the pane.
+  clear();
+  lua_dostring("error('outside')");
+  EXPECT_EQ(output(), "lua: outside\n\n");
+}
+
+TEST_F(ConsoleTest, ALongErrorMessageIsCutToOneLineOf199Characters) {
+  clear();
+  std::string message(300, 'm');
+  lua_pushstring(message.c_str());
+  lua_setglobal("longMessage");
+  luaConsoleEnterCommand("error(longMessage)");
+  EXPECT_EQ(output(), "> error(longMessage)\nlua: " + std::string(193, 'm') + "\n\n");
+}
+
+TEST_F(ConsoleTest, PrintKeepsALineLongerThanTenThousandCharacters) {
+  clear();
+  enter("print(strrep('p', 12000), 1)");
+  EXPECT_EQ(output(), "> print(strrep('p', 12000), 1)\n" + std::string(12000, 'p') + "\t1\n");
+}
+
+TEST_F(ConsoleTest, CommandsNestedInACommandShowTheirOutput) {
+  clear();
+  enter("lcEnterCommand('1+1') print('after')");
+  EXPECT_EQ(output(), "> lcEnterCommand('1+1') print('after')\n> 1+1\n = 2\nafter\n");
+}
+
+}  // namespace
+}  // namespace contest

@@ -1,0 +1,194 @@
+// The value printer: every format, tables nested and self-containing,
+// functions from strings and files, lcPrintVar, lcPrintFuncVar, the lists.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "console_fixture.h"
+
+namespace contest {
+namespace {
+
+std::string blanks(int level) { return std::string(2 * level, ' '); }
+
+std::vector<std::string> lines(const std::string &text) {
+  std::vector<std::string> out;
+  std::stringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+struct PrintCase {
+  const char *setup;
+  const char *command;
+  const char *expected;
+};
+
+class Print : public ConsoleTest, public ::testing::WithParamInterface<PrintCase> {};
+
+TEST_P(Print, PaneShowsTheValue) {
+  const PrintCase &c = GetParam();
+  if (*c.setup) lua(c.setup);
+  clear();
+  enter(c.command);
+  EXPECT_EQ(output(), c.expected) << c.command;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Print,
+    ::testing::Values(
+        PrintCase{"t = {1, 2}", "t", "> t\nt = \n{\n  [1] = 1\n  [2] = 2\n}\n"},
+        PrintCase{"e = {}", "e", "> e\ne = \n{\n}\n"},
+        PrintCase{"n = {a = {b = 'x'}}", "n",
+                  "> n\nn = \n{\n  [\"a\"] = \n  {\n    [\"b\"] = \"x\"\n  }\n}\n"},
+        PrintCase{"k = {[2.5] = 0.5}", "k", "> k\nk = \n{\n  [2.5] = 0.500000\n}\n"},
+        PrintCase{"k = {['10'] = 10}", "k", "> k\nk = \n{\n  [\"10\"] = 10\n}\n"},
+        PrintCase{"function fs()\nend", "fs", "> fs\nfs = <function> [defined in a string at line 1]\n"},
+        PrintCase{"x = 1\n\nfunction f3() end", "f3",
+                  "> f3\nf3 = <function> [defined in a string at line 3]\n"},
+        PrintCase{"T = newtag() settagmethod(T, 'index', function(t, i) return 1 end)",
+                  "gettagmethod(T, 'index')",
+                  "> gettagmethod(T, 'index')\n = <function> (\"index\" tag method) [defined in a "
+                  "string at line 1]\n"},
+        PrintCase{"", "gettagmethod(tag(1), 'pow')",
+                  "> gettagmethod(tag(1), 'pow')\n = <cfunction> (\"pow\" tag method)\n"},
+        PrintCase{"", "lcPrintVar('k', 5)", "> lcPrintVar('k', 5)\nk = 5\n"},
+        PrintCase{"", "lcPrintVar('k', 5, 1)", "> lcPrintVar('k', 5, 1)\n[\"k\"] = 5\n"},
+        PrintCase{"", "lcPrintVar(3, 'v', nil)", "> lcPrintVar(3, 'v', nil)\n[3] = \"v\"\n"},
+        PrintCase{"", "lcPrintVar({}, 1, 1)", "> lcPrintVar({}, 1, 1)\n[<table>] = 1\n"},
+        PrintCase{"", "lcPrintFuncVar('p', print)", "> lcPrintFuncVar('p', print)\np  (C)\n"},
+        PrintCase{"", "lcPrintFuncVar(7, function() end)", "> lcPrintFuncVar(7, function() end)\n7\n"},
+        PrintCase{"", "lcPrintFuncVar('p', 2)",
+                  "> lcPrintFuncVar('p', 2)\nlua: lcPrintFuncVar: invalid parameters.\n\n"},
+        PrintCase{"", "lcPrintFuncVar('p')",
+                  "> lcPrintFuncVar('p')\nlua: lcPrintFuncVar: invalid parameters.\n\n"},
+        PrintCase{"", "lcPrintFuncVar({}, print)",
+                  "> lcPrintFuncVar({}, print)\nlua: lcPrintFuncVar: invalid parameters.\n\n"},
+        PrintCase{"", "lcEnterMessage(12)", "> lcEnterMessage(12)\n12\n"},
+        PrintCase{"", "lcEnterMessage({})", "> lcEnterMessage({})\n"},
+        PrintCase{"", "lcEnterMessage()", "> lcEnterMessage()\n"}));
+
+TEST_F(ConsoleTest, ASelfContainingTableStopsAtLevelSix) {
+  lua("t = {} t.self = t");
+  clear();
+  enter("t");
+  std::string expected = "> t\nt = \n{\n";
+  for (int level = 1; level <= 5; ++level)
+    expected += blanks(level) + "[\"self\"] = \n" + blanks(level) + "{\n";
+  expected += blanks(6) + "{table too deep}\n";
+  for (int level = 5; level >= 0; --level) expected += blanks(level) + "}\n";
+  EXPECT_EQ(output(), expected);
+  // The level is back at 0 for the next value.
+  clear();
+  enter("1");
+  EXPECT_EQ(output(), "> 1\n = 1\n");
+}
+
+TEST_F(ConsoleTest, ThePrinterKeepsItsWalkerAndClosesTheBraceAfterAnError) {
+  // Replacing the global lcPrintTable does not change how tables print.
+  lua("lcPrintTable = nil t = {1}");
+  clear();
+  enter("t");
+  EXPECT_EQ(output(), "> t\nt = \n{\n  [1] = 1\n}\n");
+  // An error inside the walk is reported, and the brace still closes.
+  lua("function lcPrintVar() error('no') end");
+  clear();
+  enter("t");
+  EXPECT_EQ(output(), "> t\nt = \n{\nlua: no\n\n}\n");
+  clear();
+  enter("1");
+  EXPECT_EQ(output(), "> 1\n = 1\n");
+}
+
+TEST_F(ConsoleTest, AFunctionFromAFileShowsTheFileNameAndLine) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("velmora-console-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path file = dir / "funcs.lua";
+  std::ofstream(file) << "-- a file of functions\n\nfunction fromFile(a)\n  return a\nend\n";
+  ASSERT_EQ(lua_dofile(file.c_str()), 0);
+  clear();
+  enter("fromFile");
+  EXPECT_EQ(output(), "> fromFile\nfromFile = <function> [defined in the file \"funcs.lua\" at line 3]\n");
+  fs::remove_all(dir);
+}
+
+TEST_F(ConsoleTest, UserdataShowsItsTag) {
+  static int item;
+  int tag = lua_newtag();
+  lua_pushusertag(&item, tag);
+  lua_setglobal("u");
+  clear();
+  enter("u");
+  EXPECT_EQ(output(), "> u\nu = <userdata> (tag = " + std::to_string(tag) + ")\n");
+}
+
+TEST_F(ConsoleTest, PrintObjectUsesTheGivenNameAtLevelZero) {
+  clear();
+  lua_beginblock();
+  lua_pushstring("text");
+  luaConsolePrintObject("name", lua_pop());
+  lua_pushnumber(3);
+  luaConsolePrintObject("", lua_pop());
+  lua_pushnil();
+  luaConsolePrintObject("z", lua_pop());
+  lua_endblock();
+  EXPECT_EQ(output(), "name = \"text\"\n = 3\nz = nil\n");
+}
+
+TEST_F(ConsoleTest, RawIsStringTellsStringsFromNumbers) {
+  lua_beginblock();
+  lua_pushnumber(10);
+  EXPECT_EQ(lua_rawisstring(lua_pop()), 0);
+  lua_pushnil();
+  EXPECT_EQ(lua_rawisstring(lua_pop()), 0);
+  lua_pushstring("");
+  EXPECT_EQ(lua_rawisstring(lua_pop()), 1);
+  lua_pushstring("10");
+  EXPECT_EQ(lua_rawisstring(lua_pop()), 1);
+  lua_endblock();
+}
+
+TEST_F(ConsoleTest, LcListFuncListsEveryGlobalFunctionInNextvarOrder) {
+  lua("function myLuaFunction() end");
+  std::vector<std::string> expected{"> lcListFunc()", ""};
+  lua_beginblock();
+  for (char *name = lua_nextvar(nullptr); name; name = lua_nextvar(name)) {
+    lua_Object value = lua_getresult(2);
+    if (lua_isfunction(value)) expected.push_back(std::string(name) + (lua_iscfunction(value) ? "  (C)" : ""));
+  }
+  lua_endblock();
+  clear();
+  enter("lcListFunc()");
+  const std::vector<std::string> got = lines(output());
+  EXPECT_EQ(got, expected);
+  EXPECT_NE(std::find(got.begin(), got.end(), "print  (C)"), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), "myLuaFunction"), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), "lcListFunc"), got.end());
+}
+
+TEST_F(ConsoleTest, LcListVarListsTheOtherGlobalsWithTheValuePrinter) {
+  lua("listedTable = {7} listedString = 'abc'");
+  clear();
+  enter("lcListVar()");
+  const std::string out = output();
+  const std::vector<std::string> got = lines(out);
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[0], "> lcListVar()");
+  EXPECT_EQ(got[1], "");
+  EXPECT_NE(out.find("\n_VERSION = \"Lua 3.2\"\n"), std::string::npos);
+  EXPECT_NE(out.find("\nPI = 3.141593\n"), std::string::npos);
+  EXPECT_NE(out.find("\nlistedString = \"abc\"\n"), std::string::npos);
+  EXPECT_NE(out.find("\nlistedTable = \n{\n  [1] = 7\n}\n"), std::string::npos);
+  EXPECT_EQ(out.find("function>"), std::string::npos);
+  EXPECT_EQ(out.find("\nprint"), std::string::npos);
+  // The caret was released at the end.
+  EXPECT_STREQ(TrovaGetAttribute(pane(), "CARET"),
+               (std::to_string(got.size() + 1) + ",1").c_str());
+}
+
+}  // namespace
+}  // namespace contest

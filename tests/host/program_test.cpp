@@ -1,0 +1,113 @@
+// The velmora program itself: started under the offscreen platform with the
+// main-loop hook preloaded, closed through a real close event of one of its
+// windows, and expected to end with exit status 1.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int status = -1;   // exit status, or -1 when it did not exit normally
+  std::string report;
+};
+
+// Starts velmora with the hook and the given environment additions; kills it
+// when it has not ended after 30 seconds.
+Run runVelmora(const std::vector<std::string> &extraEnv, const std::vector<std::string> &args = {}) {
+  fs::path report = fs::temp_directory_path() / ("velmora-program-" + std::to_string(getpid()) + ".txt");
+  fs::remove(report);
+  std::vector<std::string> envs;
+  for (char **e = environ; *e; ++e) {
+    std::string s = *e;
+    if (s.rfind("QT_QPA_PLATFORM=", 0) == 0 || s.rfind("LD_PRELOAD=", 0) == 0) continue;
+    envs.push_back(s);
+  }
+  envs.push_back("QT_QPA_PLATFORM=offscreen");
+  envs.push_back(std::string("LD_PRELOAD=") + MAIN_LOOP_HOOK);
+  envs.push_back("VELMORA_HOOK_REPORT=" + report.string());
+  for (const std::string &s : extraEnv) envs.push_back(s);
+  std::vector<char *> envp;
+  for (std::string &s : envs) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  std::vector<std::string> argStrings{VELMORA_PROGRAM};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char *> argv;
+  for (std::string &s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  Run run;
+  pid_t pid;
+  if (posix_spawn(&pid, VELMORA_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) != 0) return run;
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "velmora did not end";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  std::ifstream in(report);
+  std::stringstream text;
+  text << in.rdbuf();
+  run.report = text.str();
+  fs::remove(report);
+  return run;
+}
+
+class CloseWindow : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(CloseWindow, ClosingAnyWindowEndsTheProgramWithStatusOne) {
+  Run run = runVelmora({std::string("VELMORA_HOOK_CLOSE=") + GetParam()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.report.find("windows: luaConsole luaDebug luaNotepad\n"), std::string::npos) << run.report;
+  EXPECT_NE(run.report.find("main loop ended\n"), std::string::npos) << run.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CloseWindow, ::testing::Values("luaConsole", "luaDebug", "luaNotepad"));
+
+TEST(Program, PwdRightAfterStartUpPrintsIntoThePane) {
+  Run run = runVelmora({"VELMORA_HOOK_CLOSE=luaConsole", "VELMORA_HOOK_COMMANDS=pwd()"});
+  EXPECT_EQ(run.status, 1);
+  const std::string expected = "> pwd()\n" + fs::current_path().string() + "\n";
+  EXPECT_NE(run.report.find(expected), std::string::npos) << run.report;
+}
+
+TEST(Program, StartsWithTheAboutTextAndTheStandardLibraries) {
+  Run run = runVelmora({"VELMORA_HOOK_CLOSE=luaConsole",
+                        "VELMORA_HOOK_COMMANDS=strsub('velmora', 1, 3)\nformat('%d-%s', 7, 'x')\nfloor(sin(0) + 2.5)"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.report.find("pane:\n> lcAbout()\nVelmora 1.0\n"), std::string::npos) << run.report;
+  EXPECT_NE(run.report.find("> strsub('velmora', 1, 3)\n = \"vel\"\n"), std::string::npos) << run.report;
+  EXPECT_NE(run.report.find("> format('%d-%s', 7, 'x')\n = \"7-x\"\n"), std::string::npos) << run.report;
+  EXPECT_NE(run.report.find("> floor(sin(0) + 2.5)\n = 2\n"), std::string::npos) << run.report;
+}
+
+TEST(Program, CommandLineArgumentsHaveNoEffect) {
+  Run run = runVelmora({"VELMORA_HOOK_CLOSE=luaNotepad", "VELMORA_HOOK_COMMANDS=1+2"}, {"--help", "-x", "file.lua"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.report.find("> 1+2\n = 3\n"), std::string::npos) << run.report;
+}
+
+}  // namespace
