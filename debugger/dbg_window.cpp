@@ -151,6 +151,11 @@ TrovaHandle *viewsRow() {
   return withAttributes(TrovaHbox(sourceFrame(), right, nullptr), "MARGIN=4x4, GAP=8");
 }
 
+// The method found in front of ours when it was first installed; it outlives
+// the window because our method stays installed after luaDebugKill.
+lua_CFunction chainedMethod;
+int chainedRef = -1;
+
 // The Lua global ldShow: luaDebugShow with the type of a Lua C function.
 void ldShow() { luaDebugShow(); }
 
@@ -184,11 +189,21 @@ void luaDebugCreate(const char *parentName, int closeResult) {
 
   lua_pushcclosure(dbgErrorMethod, 0);
   lua_Object previous = lua_seterrormethod();
-  dbgPrevErrorMethod = lua_getcfunction(previous);
-  if (!dbgPrevErrorMethod && lua_isfunction(previous)) {
+  lua_CFunction method = lua_getcfunction(previous);
+  if (method == dbgErrorMethod) {
+    // A window made again after luaDebugKill: our method is already in front
+    // of the console's; chaining to itself would recurse at every error.
+    dbgPrevErrorMethod = chainedMethod;
+    dbgPrevErrorRef = chainedRef;
+    return;
+  }
+  dbgPrevErrorMethod = method;
+  if (!method && lua_isfunction(previous)) {
     lua_pushobject(previous);
     dbgPrevErrorRef = lua_ref(1);
   }
+  chainedMethod = dbgPrevErrorMethod;
+  chainedRef = dbgPrevErrorRef;
 }
 
 int luaDebugShow(void) {

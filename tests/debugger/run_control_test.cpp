@@ -1,0 +1,192 @@
+// Run control while console commands run under the hooks: the pause at the
+// first line, Play, Pause, Stop and its unwinding, the "Active" toggle during a
+// pause, closing the window, and the error method.
+#include <QTimer>
+#include <QWidget>
+
+#include "dbg_fixture.h"
+
+namespace dbgtest {
+namespace {
+
+using RunControlTest = DebuggerTest;
+
+const char *kInterrupted = "debug: Last command interrupted!";
+
+// Activity of Stop, Step, Pause, Play, "->" and "B".
+std::vector<std::string> activity() {
+  std::vector<std::string> out;
+  for (TrovaHandle *b : {stopButton(), stepButton(), pauseButton(), playButton(), curLineButton(), breakButton()})
+    out.push_back(attr(b, "ACTIVE"));
+  return out;
+}
+
+TEST_F(RunControlTest, CommandPausesAtItsFirstLineAndPlayRunsItToTheEnd) {
+  activate();
+  const std::string command = dofileCommand(fixture("nested.lua"));
+  const std::string trial = "return (" + command + ")";
+  runCommand(command, [&](int n) {
+    if (n != 0) return false;
+    EXPECT_EQ(title(), "Lua Debug (Paused)");
+    EXPECT_EQ(activity(), (std::vector<std::string>{"YES", "YES", "NO", "YES", "YES", "YES"}));
+    EXPECT_EQ(label(), "[ " + trial + " ]");
+    EXPECT_EQ(listing(), "001: | " + trial + "\n");
+    EXPECT_EQ(caretLine(), 1);
+    trovatest::click(playButton());
+    EXPECT_EQ(title(), "Lua Debug (Running)");
+    EXPECT_EQ(activity(), (std::vector<std::string>{"YES", "NO", "YES", "NO", "NO", "NO"}));
+    return true;
+  });
+  EXPECT_EQ(title(), "Lua Debug (Active)");
+  EXPECT_EQ(activity(), (std::vector<std::string>(6, "NO")));
+  EXPECT_EQ(luaNumber("result"), 8);
+  EXPECT_EQ(listing(), "");
+  EXPECT_EQ(label(), "[  ]");
+  EXPECT_TRUE(items(stackList()).empty());
+  EXPECT_EQ(attr(printStackButton(), "ACTIVE"), "NO");
+}
+
+TEST_F(RunControlTest, PauseHoldsARunningLoopAndStopEndsItOnceThenTheStatementPausesAgain) {
+  activate();
+  const std::string path = fixture("loop.lua");
+  const std::string command = dofileCommand(path);
+  runCommand(command, [&](int n) {
+    switch (n) {
+      case 0:
+        QTimer::singleShot(40, [] { trovatest::click(pauseButton()); });
+        trovatest::click(playButton());
+        return true;
+      case 1: {
+        EXPECT_EQ(label(), "[ " + path + " ]");
+        int line = caretLine();
+        EXPECT_TRUE(line >= 2 && line <= 4) << line;
+        EXPECT_GT(luaNumber("count"), 0);
+        trovatest::click(stopButton());
+        return true;
+      }
+      case 2:
+        // The console's statement form: a new top-level call, paused again.
+        EXPECT_EQ(count(output(), kInterrupted), 1);
+        EXPECT_EQ(label(), "[ " + command + " ]");
+        EXPECT_TRUE(luaNil("loop_done"));
+        runLua("finish = 1");
+        trovatest::click(playButton());
+        return true;
+    }
+    return false;
+  });
+  EXPECT_EQ(title(), "Lua Debug (Active)");
+  EXPECT_EQ(count(output(), kInterrupted), 1);
+  EXPECT_EQ(luaNumber("loop_done"), 1);
+}
+
+TEST_F(RunControlTest, StopInsideDostringEndsTheWholeCommand) {
+  activate();
+  const std::string command = dofileCommand(fixture("inner_loop.lua"));
+  runCommand(command, [&](int n) {
+    switch (n) {
+      case 0:
+        QTimer::singleShot(40, [] { trovatest::click(pauseButton()); });
+        trovatest::click(playButton());
+        return true;
+      case 1:
+        EXPECT_EQ(label(), "[ while not finish do count = count + 1 end ]");
+        trovatest::click(stopButton());
+        return true;
+      case 2:
+        // The dostring caught the first unwinding error, yet nothing after it ran.
+        EXPECT_EQ(count(output(), kInterrupted), 1);
+        EXPECT_TRUE(luaNil("after_inner"));
+        runLua("finish = 1");
+        trovatest::click(playButton());
+        return true;
+    }
+    return false;
+  });
+  EXPECT_EQ(title(), "Lua Debug (Active)");
+  EXPECT_EQ(count(output(), kInterrupted), 1);
+  EXPECT_EQ(luaNumber("after_inner"), 1);
+}
+
+TEST_F(RunControlTest, SwitchingActiveOffDuringAPauseLetsTheCommandRunWithoutHooks) {
+  activate();
+  runCommand(dofileCommand(fixture("nested.lua")), [&](int n) {
+    if (n != 0) return false;
+    trovatest::click(toggle("Active"));
+    EXPECT_EQ(title(), "Lua Debug (Inactive)");
+    return true;
+  });
+  EXPECT_EQ(luaNumber("result"), 8);
+  // No call hook saw the command return: the state stays as the user left it.
+  EXPECT_EQ(title(), "Lua Debug (Inactive)");
+  EXPECT_EQ(attr(toggle("Active"), "VALUE"), "OFF");
+}
+
+TEST_F(RunControlTest, ClosingTheWindowWhilePausedStopsTheCommand) {
+  activate();
+  runCommand(dofileCommand(fixture("nested.lua")), [&](int n) {
+    if (n != 0) return false;
+    trovatest::widget(dialog())->close();
+    return true;
+  });
+  EXPECT_GE(count(output(), kInterrupted), 1);
+  EXPECT_TRUE(luaNil("result"));
+  EXPECT_EQ(title(), "Lua Debug (Active)");
+  TrovaMainLoop();  // consumes the close request the window made
+  luaDebugShow();
+}
+
+TEST_F(RunControlTest, ErrorAtTheTopReturnsToActiveAndPrintsTheStack) {
+  for (bool active : {true, false}) {
+    SCOPED_TRACE(active ? "Active" : "Inactive");
+    luaConsoleClearOutput();
+    if (active) activate();
+    int pauses = 0;
+    runCommand("error(\"top boom\")", [&](int) {
+      ++pauses;
+      trovatest::click(playButton());
+      return true;
+    });
+    EXPECT_EQ(pauses, active ? 2 : 0);  // the expression trial and the statement
+    EXPECT_EQ(title(), active ? "Lua Debug (Active)" : "Lua Debug (Inactive)");
+    EXPECT_EQ(count(output(), "lua: top boom"), 1);
+    EXPECT_NE(output().find("Stack:\n"
+                            "  1| error (C)\n"
+                            "  2| <main>, at line 1\n"
+                            "    [defined in the string \"error(\"top boom\")\"...]\n"),
+              std::string::npos)
+        << output();
+    if (active) trovatest::click(toggle("Active"));
+  }
+}
+
+TEST_F(RunControlTest, ErrorsInsideDostringAndDofileLeaveTheStateAsItWas) {
+  activate();
+  runLua("failing_file = " + luaQuoted(fixture("failing.lua")));
+  // The semicolon makes the expression trial fail, so the statement form runs
+  // with the debugger's error method in place.
+  runCommand(dofileCommand(fixture("errors.lua")) + ";", [&](int n) {
+    if (n != 0) return false;
+    trovatest::click(playButton());
+    return true;
+  });
+  EXPECT_EQ(luaString("title_after_dostring"), "Lua Debug (Running)");
+  EXPECT_EQ(luaString("title_after_dofile"), "Lua Debug (Running)");
+  EXPECT_EQ(luaNumber("reached_end"), 1);
+  EXPECT_EQ(title(), "Lua Debug (Active)");
+  EXPECT_EQ(count(output(), "lua: inner boom"), 1);
+  EXPECT_EQ(count(output(), "lua: "), 2);
+  EXPECT_EQ(count(output(), "Stack:\n"), 2);
+  EXPECT_NE(output().find("    [defined in the file \"failing.lua\"]\n"), std::string::npos) << output();
+}
+
+TEST_F(RunControlTest, SyntaxErrorWithOnlyTheErrorMethodStackedPrintsNoStack) {
+  activate();
+  runCommand("x = = 1", [](int) { return false; });
+  EXPECT_EQ(title(), "Lua Debug (Active)");
+  EXPECT_EQ(count(output(), "lua: "), 1);
+  EXPECT_EQ(output().find("Stack:"), std::string::npos) << output();
+}
+
+}  // namespace
+}  // namespace dbgtest

@@ -1,0 +1,134 @@
+// The call stack view and the local watch of a paused command: the list of
+// levels, selecting a level, "Print" and "Print All", the locals' texts,
+// "Print" of a local and "Set..." with valid, invalid and empty expressions.
+#include "dbg_fixture.h"
+
+namespace dbgtest {
+namespace {
+
+using StackLocalsTest = DebuggerTest;
+
+TEST_F(StackLocalsTest, StackListsTheLevelsAndPrintsThem) {
+  activate();
+  const std::string path = fixture("nested.lua");
+  const std::string command = dofileCommand(path);
+  runCommand(command, [&](int n) {
+    if (n < 6) {  // into inner's line 3: command, 1, 5, 10, 6, 2
+      trovatest::click(stepButton());
+      return true;
+    }
+    EXPECT_EQ(caretLine(), 3);
+    EXPECT_EQ(items(stackList()),
+              (std::vector<std::string>{"inner", "outer", "<main>", "dofile", "<main>"}));
+    EXPECT_EQ(attr(stackList(), "VALUE"), "1");
+    EXPECT_EQ(items(localsList()), (std::vector<std::string>{"x = 1", "y = 2"}));
+    EXPECT_EQ(attr(printLevelButton(), "ACTIVE"), "YES");
+    EXPECT_EQ(attr(printStackButton(), "ACTIVE"), "YES");
+
+    luaConsoleClearOutput();
+    trovatest::click(printStackButton());
+    EXPECT_EQ(output(),
+              "Stack:\n"
+              "  0| inner, at line 3\n"
+              "    [defined in the file \"nested.lua\" at line 1]\n"
+              "  1| outer, at line 6\n"
+              "    [defined in the file \"nested.lua\" at line 5]\n"
+              "  2| <main>, at line 10\n"
+              "    [defined in the file \"nested.lua\"]\n"
+              "  3| dofile (C)\n"
+              "  4| <main>, at line 1\n"
+              "    [defined in the string \"return (" + command + ")\"...]\n"
+              "\n");
+
+    // The file's main chunk has no local visible yet at line 10.
+    trovatest::clickRow(stackList(), 2);
+    EXPECT_TRUE(items(localsList()).empty());
+    EXPECT_EQ(attr(printLocalButton(), "ACTIVE"), "NO");
+    EXPECT_EQ(attr(setLocalButton(), "ACTIVE"), "NO");
+    luaConsoleClearOutput();
+    trovatest::click(printLevelButton());
+    EXPECT_EQ(output(), "Stack Level 2:\n<main>, at line 10\n    [defined in the file \"nested.lua\"]\n\n");
+
+    trovatest::clickRow(stackList(), 1);
+    EXPECT_EQ(items(localsList()), (std::vector<std::string>{"a = 1"}));
+    luaConsoleClearOutput();
+    trovatest::click(printLevelButton());
+    EXPECT_EQ(output(), "Stack Level 1:\nouter, at line 6\n    [defined in the file \"nested.lua\" at line 5]\n\n");
+    trovatest::click(playButton());
+    return true;
+  });
+  EXPECT_EQ(luaNumber("result"), 8);
+  EXPECT_TRUE(items(stackList()).empty());
+}
+
+TEST_F(StackLocalsTest, LocalsAreListedPrintedAndSet) {
+  activate();
+  runCommand(dofileCommand(fixture("locals.lua")), [&](int n) {
+    if (n < 4) {  // into show's line 3: command, 1, 6, 2
+      trovatest::click(stepButton());
+      return true;
+    }
+    EXPECT_EQ(caretLine(), 3);
+    EXPECT_EQ(items(localsList()),
+              (std::vector<std::string>{"s = abc", "n = 3", "f = 2.500000", "t = <table>", "z = <nil>",
+                                        "q = 2.50", "mark = 1"}));
+    EXPECT_EQ(attr(localsList(), "VALUE"), "1");
+
+    // Print of a table: the console's printer shows its contents.
+    trovatest::clickRow(localsList(), 3);
+    luaConsoleClearOutput();
+    trovatest::click(printLocalButton());
+    EXPECT_NE(output().find("x = 1"), std::string::npos) << output();
+
+    // Set... of a number: the field starts with its text.
+    std::string initial;
+    trovatest::clickRow(localsList(), 1);
+    answerScanfReading(&initial, "6*7");
+    trovatest::click(setLocalButton());
+    EXPECT_EQ(initial, "3");
+    EXPECT_EQ(items(localsList())[1], "n = 42");
+    EXPECT_EQ(attr(localsList(), "VALUE"), "2");
+
+    // An invalid and an empty expression change nothing and print nothing.
+    luaConsoleClearOutput();
+    for (const char *entry : {"6*", ""}) {
+      SCOPED_TRACE(entry);
+      std::string boxTitle, boxText;
+      answerScanfReading(nullptr, entry);
+      trovatest::answerMessage(&boxTitle, &boxText);
+      trovatest::click(setLocalButton());
+      EXPECT_EQ(boxTitle, "Error!");
+      EXPECT_EQ(boxText, "Invalid Expression.");
+      EXPECT_EQ(items(localsList())[1], "n = 42");
+    }
+    EXPECT_EQ(output(), "");
+
+    // A cancelled dialog changes nothing; a table's field starts empty.
+    trovatest::clickRow(localsList(), 3);
+    initial = "unset";
+    answerScanfReading(&initial, "", false);
+    trovatest::click(setLocalButton());
+    EXPECT_EQ(initial, "");
+    EXPECT_EQ(items(localsList())[3], "t = <table>");
+
+    // A string keeps its text, number-like or not.
+    trovatest::clickRow(localsList(), 5);
+    answerScanfReading(&initial, "\"hi\" .. 1");
+    trovatest::click(setLocalButton());
+    EXPECT_EQ(initial, "2.50");
+    EXPECT_EQ(items(localsList())[5], "q = hi1");
+
+    // The error method is the debugger's again: a later error prints the stack.
+    luaConsoleClearOutput();
+    runLua("dostring(\"error('after set')\")");
+    EXPECT_EQ(count(output(), "lua: after set"), 1);
+    EXPECT_EQ(count(output(), "Stack:"), 1);
+
+    trovatest::click(playButton());
+    return true;
+  });
+  EXPECT_EQ(luaNumber("seen_n"), 42);
+}
+
+}  // namespace
+}  // namespace dbgtest

@@ -1,0 +1,93 @@
+// The "Lua Debug" window: its state right after creation, show and hide with
+// the debug information switch, ldShow, the close result, and kill/recreate.
+#include <QWidget>
+
+#include "dbg_fixture.h"
+#include "lua.h"
+#include "luadebug.h"
+
+namespace dbgtest {
+namespace {
+
+using WindowTest = DebuggerTest;
+
+TEST_F(WindowTest, StartsInactiveWithEveryControlAsCreated) {
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(title(), "Lua Debug (Inactive)");
+  EXPECT_EQ(attr(dialog(), "PARENTDIALOG"), "luaConsole");
+  EXPECT_EQ(attr(toggle("Active"), "VALUE"), "OFF");
+  for (TrovaHandle *b : {stopButton(), pauseButton(), playButton(), stepButton(), curLineButton(),
+                         breakButton(), printLevelButton(), printStackButton(), printLocalButton(),
+                         setLocalButton()})
+    EXPECT_EQ(attr(b, "ACTIVE"), "NO") << attr(b, "TITLE") << attr(b, "TIP");
+  EXPECT_EQ(attr(numberField(), "VALUE"), "1");
+  EXPECT_EQ(attr(toggle("Lines:"), "VALUE"), "ON");
+  EXPECT_EQ(attr(toggle("Out"), "VALUE"), "OFF");
+  EXPECT_EQ(attr(toggle("Into"), "VALUE"), "ON");
+  EXPECT_EQ(attr(toggle("Over"), "VALUE"), "OFF");
+  EXPECT_EQ(listing(), "");
+  EXPECT_EQ(attr(sourceView(), "READONLY"), "YES");
+  EXPECT_EQ(label(), "[  ]");
+  EXPECT_TRUE(items(stackList()).empty());
+  EXPECT_TRUE(items(localsList()).empty());
+}
+
+TEST_F(WindowTest, ActiveToggleSwitchesTitleAndHooks) {
+  activate();
+  EXPECT_EQ(attr(toggle("Active"), "VALUE"), "ON");
+  trovatest::click(toggle("Active"));
+  EXPECT_EQ(title(), "Lua Debug (Inactive)");
+  EXPECT_EQ(attr(toggle("Active"), "VALUE"), "OFF");
+  // Inactive: no hook, so a command runs without any pause.
+  runCommand("x_inactive = 5", [](int) { return false; });
+  EXPECT_EQ(luaNumber("x_inactive"), 5);
+}
+
+TEST_F(WindowTest, HideAndShowSwitchDebugInformation) {
+  QWidget *w = trovatest::widget(dialog());
+  ASSERT_NE(w, nullptr);
+  luaDebugHide();
+  trovatest::pump();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(lua_setdebug(0), 0);
+  runLua("ldShow()");
+  trovatest::pump();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(lua_setdebug(1), 1);
+}
+
+TEST_F(WindowTest, CloseCallbackReturnsTheCloseResult) {
+  TrovaCallback close = TrovaGetFunction("luaDebugClose");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close(dialog()), TROVA_CLOSE);
+}
+
+TEST_F(WindowTest, KillAndCreateAgainStartsAfreshAndKeepsOneErrorReport) {
+  // A breakpoint and the Active state must not survive a new window.
+  activate();
+  TrovaCallback atCaret = TrovaGetFunction("luaDebugBreakAtCaretLine");
+  atCaret(nullptr);
+  luaDebugKill();
+  EXPECT_EQ(TrovaGetHandle("luaDebug"), nullptr);
+  // The hooks are still installed but inert, and errors still reach the console.
+  luaConsoleEnterCommand("error(\"after kill\")");
+  EXPECT_EQ(count(output(), "lua: after kill"), 1);
+
+  luaDebugCreate("luaConsole", TROVA_CLOSE);
+  trovatest::pump();
+  EXPECT_EQ(title(), "Lua Debug (Inactive)");
+  std::vector<std::pair<std::string, bool>> menu;
+  answerMenuReading(&menu, "");
+  trovatest::click(buttonByTitle("Breakpoints >>"));
+  ASSERT_EQ(menu.size(), 3u);
+  EXPECT_FALSE(menu[1].second) << "no breakpoint survives a new window";
+
+  // The new error method sits in front of the console's once, not of itself.
+  luaConsoleClearOutput();
+  luaConsoleEnterCommand("error(\"again\")");
+  EXPECT_EQ(count(output(), "lua: again"), 1);
+  EXPECT_EQ(count(output(), "Stack:"), 1);
+}
+
+}  // namespace
+}  // namespace dbgtest
