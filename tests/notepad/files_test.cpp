@@ -1,0 +1,180 @@
+// Loading and saving: the real file dialogs, a missing file, failed saves.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include "notepad_fixture.h"
+
+namespace nptest {
+namespace {
+
+// What a save dialog shows when it comes up: its folder and the file name.
+struct Proposal {
+  std::string folder = "<no file dialog>";
+  std::string name;
+};
+
+class FilesTest : public NotepadTest {
+ protected:
+  TrovaHandle *openButton() { return children(toolbar()).at(3); }
+  TrovaHandle *saveButton() { return children(toolbar()).at(4); }
+
+  // Clicks the save button twice: the first dialog is only looked at and
+  // cancelled, the second chooses path (or is cancelled too when path is empty).
+  Proposal saveThroughDialog(const std::string &path) {
+    Proposal proposal;
+    trovatest::onNextModal([&proposal](QWidget *modal) {
+      auto *dialog = qobject_cast<QFileDialog *>(modal);
+      if (!dialog) return;
+      proposal.folder = dialog->directory().absolutePath().toStdString();
+      QLineEdit *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+      proposal.name = name ? name->text().toStdString() : "<no name field>";
+      dialog->reject();
+    });
+    trovatest::click(saveButton());
+    trovatest::pump();
+    if (path.empty())
+      trovatest::cancelNextModal();
+    else
+      trovatest::answerFileDialog(path);
+    trovatest::click(saveButton());
+    trovatest::pump();
+    EXPECT_FALSE(trovatest::modalPending());
+    return proposal;
+  }
+};
+
+// The save dialog proposes "*.lua" until a file is chosen (no name, the Lua
+// filter, the current folder), then the last path chosen in either dialog;
+// cancelling changes nothing; the path outlives the window.
+TEST_F(FilesTest, DialogsShareTheLastPath) {
+  std::filesystem::create_directories(dir / "one");
+  std::filesystem::create_directories(dir / "two");
+  const auto saved = dir / "one" / "saved.lua";
+  const auto loaded = dir / "two" / "loaded.lua";
+  writeFile(loaded, "x = 2\r\ny = 3\n");
+  std::filesystem::current_path(dir);
+
+  luaNotepadSet("print('saved')\n");
+  Proposal first = saveThroughDialog(saved.string());
+  EXPECT_EQ(first.folder, dir.string());
+  EXPECT_EQ(first.name, "");
+  EXPECT_EQ(readFile(saved), "print('saved')\n");
+
+  trovatest::answerFileDialog(loaded.string());
+  trovatest::click(openButton());
+  trovatest::pump();
+  EXPECT_FALSE(trovatest::modalPending());
+  EXPECT_STREQ(luaNotepadGet(), "x = 2\r\ny = 3\n");
+
+  // Cancelled dialogs: no load, no save.
+  luaNotepadSet("unsaved");
+  trovatest::cancelNextModal();
+  trovatest::click(openButton());
+  trovatest::pump();
+  EXPECT_STREQ(luaNotepadGet(), "unsaved");
+  Proposal second = saveThroughDialog("");
+  EXPECT_EQ(second.folder, loaded.parent_path().string());
+  EXPECT_EQ(second.name, "loaded.lua");
+  EXPECT_EQ(readFile(loaded), "x = 2\r\ny = 3\n");
+
+  luaNotepadKill();
+  luaNotepadCreate("luaConsole", TROVA_CLOSE);
+  trovatest::pump();
+  luaNotepadSet("after re-create");
+  Proposal third = saveThroughDialog(loaded.string());
+  EXPECT_EQ(third.folder, loaded.parent_path().string());
+  EXPECT_EQ(third.name, "loaded.lua");
+  EXPECT_EQ(readFile(loaded), "after re-create");
+}
+
+TEST_F(FilesTest, MissingFileShowsErrorAndKeepsText) {
+  luaNotepadSet("keep\nme");
+  putCaretAndShowLine("2,1");
+  const std::string missing = (dir / "missing.lua").string();
+  struct Way {
+    const char *name;
+    std::function<void()> load;
+  };
+  const Way ways[] = {
+      {"luaNotepadLoad", [&] { luaNotepadLoad(missing.c_str()); }},
+      {"lnpadLoad", [&] { runLua("lnpadLoad('" + missing + "')"); }},
+  };
+  for (const Way &way : ways) {
+    SCOPED_TRACE(way.name);
+    std::string title, text;
+    trovatest::answerMessage(&title, &text);
+    way.load();
+    trovatest::pump();
+    EXPECT_FALSE(trovatest::modalPending());
+    EXPECT_EQ(title, "Error!");
+    EXPECT_EQ(text, "Can not load file.");
+    EXPECT_STREQ(luaNotepadGet(), "keep\nme");
+    EXPECT_EQ(lineLabelTitle(), "2");
+  }
+}
+
+TEST_F(FilesTest, LoadReplacesTextAndRefreshesTheLabel) {
+  const auto file = dir / "five.lua";
+  writeFile(file, "1\n2\n3\n4\n5");
+  luaNotepadSet("old");
+  luaNotepadLoad(file.string().c_str());
+  EXPECT_STREQ(luaNotepadGet(), "1\n2\n3\n4\n5");
+  EXPECT_EQ(lineLabelTitle(), std::to_string(caretLine()));
+}
+
+TEST_F(FilesTest, SaveWritesTheTextByteForByte) {
+  const auto file = dir / "out.lua";
+  luaNotepadSet("a = 1\nb = 'two'\n");
+  luaNotepadSave(file.string().c_str());
+  EXPECT_EQ(readFile(file), "a = 1\nb = 'two'\n");
+  luaNotepadSet("");
+  luaNotepadSave(file.string().c_str());
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(readFile(file), "");
+}
+
+TEST_F(FilesTest, SaveIntoMissingFolderShowsError) {
+  luaNotepadSet("text");
+  std::string title, text;
+  trovatest::answerMessage(&title, &text);
+  luaNotepadSave((dir / "no" / "such" / "folder.lua").string().c_str());
+  trovatest::pump();
+  EXPECT_EQ(title, "Error!");
+  EXPECT_EQ(text, "Can not save file.");
+  EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+// A save that fails part-way (the file size limit is hit) reports the error
+// and leaves the former file as it was.
+TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
+  const auto file = dir / "keep.lua";
+  const std::string old = "-- the old contents\nx = 1\n";
+  writeFile(file, old);
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+  luaNotepadSet(std::string(100000, 'z').c_str());
+  std::string title, text;
+  trovatest::answerMessage(&title, &text);
+  runLua("lnpadSave('" + file.string() + "')");
+  trovatest::pump();
+
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(title, "Error!");
+  EXPECT_EQ(text, "Can not save file.");
+  EXPECT_EQ(readFile(file), old);
+}
+
+}  // namespace
+}  // namespace nptest
