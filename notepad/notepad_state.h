@@ -3,14 +3,16 @@
 #ifndef NOTEPAD_STATE_H
 #define NOTEPAD_STATE_H
 
-#include "trova.h"
+#include "velmorakit.h"
 
 #define NOTEPAD_HIDDEN __attribute__((visibility("hidden")))
 
 namespace notepad {
 
-// Size of the path buffer shared by the load and save dialogs.
-constexpr int kFileNameSize = 1024;
+// Size of the path buffer shared by the load and save dialogs: what the Lua
+// file dialog may write into it.
+constexpr int kFileNameSize = UTL_LUAFILE_BUFSIZE;
+static_assert(kFileNameSize >= 1024);
 // Size of the buffer the formatting variants print into.
 constexpr int kFormatSize = 65536;
 

@@ -136,6 +136,7 @@ void NotepadTest::SetUp() {
         ("velmora-notepad-" + std::to_string(getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  startDir = std::filesystem::current_path();
   luaNotepadShow();
   luaNotepadSet("");
   trovatest::pump();
@@ -144,6 +145,7 @@ void NotepadTest::SetUp() {
 void NotepadTest::TearDown() {
   trovatest::pump();
   std::error_code ignored;
+  std::filesystem::current_path(startDir, ignored);
   std::filesystem::remove_all(dir, ignored);
 }
 

@@ -50,6 +50,7 @@ class NotepadTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   std::filesystem::path dir;  // a fresh folder of its own for every test
+  std::filesystem::path startDir;  // file dialogs move the current directory
 };
 
 }  // namespace nptest

@@ -57,7 +57,9 @@ TEST_F(WindowTest, CreateShowsTheWindowWithItsToolbar) {
       const char *title = TrovaGetAttribute(items[i], "TITLE");
       EXPECT_STREQ(title ? title : "", want.title);
     }
-    if (want.attribute) EXPECT_STREQ(TrovaGetAttribute(items[i], want.attribute), want.value);
+    if (want.attribute) {
+      EXPECT_STREQ(TrovaGetAttribute(items[i], want.attribute), want.value);
+    }
   }
 
   TrovaHandle *text = textElement();
