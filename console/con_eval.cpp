@@ -9,6 +9,24 @@
 
 #include "con_state.h"
 
+lua_Object conGetGlobal(const char *name) {
+  lua_Object raw = lua_rawgetglobal(name);
+  const int tag = lua_tag(raw);
+  if (tag != -6 && tag > -7) return raw;   // only nil and user tags take a getglobal method
+  lua_Object method = lua_gettagmethod(tag, "getglobal");
+  if (lua_isnil(method)) return raw;
+  // The method may raise an error, which outside a protected call would end
+  // the program: call it protected and silent; a failure counts as nil.
+  lua_pushcclosure(conSilentError, 0);
+  lua_Object previous = lua_seterrormethod();
+  lua_pushstring(name);
+  lua_pushobject(raw);
+  lua_Object value = lua_callfunction(method) == 0 ? lua_lua2C(1) : LUA_NOOBJECT;
+  lua_pushobject(previous);
+  lua_seterrormethod();
+  return value;
+}
+
 void luaConsoleEnterCommand(const char *command) {
   lua_beginblock();
   ++conCommandDepth;
@@ -20,8 +38,8 @@ void luaConsoleEnterCommand(const char *command) {
   char *copy = utlStrDup(command);
   luaConsoleEnterCommandStr(copy);
 
-  lua_Object value = lua_getglobal(copy);
-  if (!lua_isnil(value)) {
+  lua_Object value = conGetGlobal(copy);
+  if (value != LUA_NOOBJECT && !lua_isnil(value)) {
     conPrintLevel = 0;
     luaConsolePrintObject(copy, value);
   } else {

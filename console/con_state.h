@@ -54,6 +54,9 @@ int luaConsoleDownList(void);
 
 // ---- evaluation (con_eval.cpp) ----------------------------------------------
 
+// The value of a global as lua_getglobal gives it, but safe to call outside a
+// protected call: a failing getglobal tag method gives LUA_NOOBJECT.
+lua_Object conGetGlobal(const char *name);
 void conTryCommand(const char *command);
 void conPrintResults();
 void conSilentError();

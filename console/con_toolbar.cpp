@@ -22,7 +22,7 @@ void popupMenu(const char *first, const char *firstAction, const char *second,
 
 void callGlobal(const char *name) {
   lua_beginblock();
-  lua_callfunction(lua_getglobal(name));
+  lua_callfunction(conGetGlobal(name));
   lua_endblock();
 }
 

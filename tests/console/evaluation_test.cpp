@@ -110,3 +110,26 @@ TEST_F(ConsoleTest, CommandsNestedInACommandShowTheirOutput) {
 
 }  // namespace
 }  // namespace contest
+
+namespace contest {
+namespace {
+
+TEST_F(ConsoleTest, AGetglobalTagMethodTakesPartInTheNameTest) {
+  lua("settagmethod(tag(nil), 'getglobal', function(n) return 'default' end)");
+  clear();
+  enter("anything");
+  EXPECT_EQ(output(), "> anything\nanything = \"default\"\n");
+}
+
+TEST_F(ConsoleTest, AFailingGetglobalTagMethodIsReportedAndTheConsoleGoesOn) {
+  lua("settagmethod(tag(nil), 'getglobal', function(n) error('undefined ' .. n) end)");
+  clear();
+  enter("y = undefinedThing");
+  EXPECT_EQ(output(), "> y = undefinedThing\nlua: undefined undefinedThing\n\n");
+  clear();
+  enter("1+2");
+  EXPECT_EQ(output(), "> 1+2\n = 3\n");
+}
+
+}  // namespace
+}  // namespace contest
