@@ -161,8 +161,9 @@ int utlSaveTextFile(const char *path, const char *text)
 
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
+  // Devices and pipes are written to, never replaced by a file.
   if (exists && !S_ISREG(old.st_mode))
-    return 0;
+    return saveInPlace(target.c_str(), text);
   // A file the user may not write is not replaced, even in a writable folder.
   if (exists && access(target.c_str(), W_OK) != 0)
     return 0;

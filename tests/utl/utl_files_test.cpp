@@ -115,6 +115,18 @@ TEST_F(FilesTest, SaveThroughASymbolicLinkKeepsTheLink)
   EXPECT_EQ(entries(dir_), (std::set<std::string>{"real.lua", "link.lua"}));
 }
 
+TEST_F(FilesTest, SaveToADeviceWritesToItAndLeavesItADevice)
+{
+  EXPECT_EQ(utlSaveTextFile("/dev/null", "text"), 1);
+  struct stat st {};
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  // A device that takes no data fails the save.
+  if (access("/dev/full", W_OK) == 0) {
+    EXPECT_EQ(utlSaveTextFile("/dev/full", "text"), 0);
+  }
+}
+
 TEST_F(FilesTest, SaveFailuresReturnZero)
 {
   struct Case { const char *what; std::string target; };
