@@ -23,6 +23,8 @@ const ArrowCase kArrowCases[] = {
     {"DownInEmptyText", "", "", "1,1", Qt::Key_Down, "1"},
 };
 
+void PrintTo(const ArrowCase &c, std::ostream *os) { *os << c.name; }
+
 class ArrowTest : public NotepadTest, public ::testing::WithParamInterface<ArrowCase> {};
 
 // The label shows the line the arrow leads to before the key moves the caret,

@@ -33,6 +33,8 @@ const LuaCase kLuaCases[] = {
     {"GetThenSetRoundTrip", "lnpadSet(lnpadGet() .. lnpadGet())", "oldold"},
 };
 
+void PrintTo(const LuaCase &c, std::ostream *os) { *os << c.name; }
+
 class LuaFunctionTest : public NotepadTest, public ::testing::WithParamInterface<LuaCase> {};
 
 TEST_P(LuaFunctionTest, ChangesTheTextAsExpected) {

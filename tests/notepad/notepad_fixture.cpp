@@ -144,6 +144,7 @@ void NotepadTest::SetUp() {
 
 void NotepadTest::TearDown() {
   trovatest::pump();
+  EXPECT_FALSE(trovatest::modalPending()) << "a dialog the test answers never came up";
   std::error_code ignored;
   std::filesystem::current_path(startDir, ignored);
   std::filesystem::remove_all(dir, ignored);
