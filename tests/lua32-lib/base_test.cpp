@@ -1,0 +1,214 @@
+// The predefined functions: results, edge cases and exact error texts.
+#include "lib_fixture.h"
+
+#include "lauxlib.h"
+
+namespace {
+
+class Builtins : public LuaLib, public ::testing::WithParamInterface<EvalCase> {};
+
+TEST_P(Builtins, Results) { EXPECT_EQ(eval(GetParam().expr), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    TypesAndConversions, Builtins,
+    ::testing::Values(
+        EvalCase{"type(nil)", "nil|-6"}, EvalCase{"type(1)", "number|-1"}, EvalCase{"type('a')", "string|-2"},
+        EvalCase{"type({})", "table|-3"}, EvalCase{"type(print)", "function|-5"},
+        EvalCase{"type(function() end)", "function|-4"}, EvalCase{"type(dostring('x=1'))", "userdata|0"},
+        EvalCase{"tag(nil)", "-6"}, EvalCase{"tag()", "-6"}, EvalCase{"tostring(nil)", "nil"},
+        EvalCase{"tostring()", "nil"}, EvalCase{"tostring(1/3)", "0.3333333333333333"},
+        EvalCase{"tostring(1e16)", "1e+16"}, EvalCase{"tostring(-(0))", "-0"},
+        EvalCase{"strsub(tostring({}), 1, 9)", "table: 0x"}, EvalCase{"strsub(tostring(print), 1, 12)", "function: 0x"},
+        EvalCase{"tostring(dostring('x=1'))", "userdata: (nil)"}, EvalCase{"tonumber(' 10 ')", "10"},
+        EvalCase{"tonumber('1e1')", "10"}, EvalCase{"tonumber('0x10')", "nil"}, EvalCase{"tonumber('5\\0')", "5"},
+        EvalCase{"tonumber('12a')", "nil"}, EvalCase{"tonumber({})", "nil"}, EvalCase{"tonumber()", "nil"},
+        EvalCase{"tonumber('0x10', 0)", "16"}, EvalCase{"tonumber('010', 0)", "8"},
+        EvalCase{"tonumber('ff', 16)", "255"}, EvalCase{"tonumber(' -FF ', 16)", "-255"},
+        EvalCase{"tonumber('0x1f', 16)", "31"}, EvalCase{"tonumber('', 16)", "0"}, EvalCase{"tonumber('z', 36)", "35"},
+        EvalCase{"tonumber('8', 8)", "nil"}, EvalCase{"tonumber(10, 16)", "16"},
+        EvalCase{"tonumber('99999999999999999999', 16)", "9.223372036854776e+18"},
+        EvalCase{"tonumber('', 1)", "0"}, EvalCase{"tonumber('1', 1)", "nil"}, EvalCase{"tonumber('7', 10.9)", "7"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Builtins,
+    ::testing::Values(
+        EvalCase{"getn({1, 2, 3})", "3"}, EvalCase{"getn({n = 5})", "5"}, EvalCase{"getn({n = -2, 1})", "-2"},
+        EvalCase{"getn({[2.5] = 1})", "2.5"}, EvalCase{"getn({})", "0"}, EvalCase{"getn({n = '3', 1})", "1"},
+        EvalCase{"getn({[-4] = 1})", "0"},
+        EvalCase{"t = {1, 2, 3} tinsert(t, 1, 0) return t[1], t[2], t[3], t[4], t.n", "0|1|2|3|4"},
+        EvalCase{"t = {} tinsert(t, 'a') tinsert(t, 'b') return t[1], t[2], t.n", "a|b|2"},
+        EvalCase{"t = {1} tinsert(t, nil) return t.n, t[2]", "2|nil"},
+        EvalCase{"t = {1} tinsert(t, 5, 'x') return t.n, t[2], t[5]", "2|nil|x"},
+        EvalCase{"t = {[0] = 'z', 'a'} tinsert(t, 0, 'y') return t[0], t[1], t[2]", "y|z|a"},
+        EvalCase{"t = {1, 2, 3} return tremove(t), t.n, t[3]", "3|2|nil"},
+        EvalCase{"t = {1, 2, 3} return tremove(t, 1), t[1], t[2], t[3], t.n", "1|2|3|nil|2"},
+        EvalCase{"t = {1, 2, 3} return tremove(t, 5), t[3], t.n", "nil|nil|2"}, EvalCase{"tremove({})", "nil"},
+        EvalCase{"t = {5, 2, 8, 1, 9, 3} sort(t) return t[1]..t[2]..t[3]..t[4]..t[5]..t[6]", "123589"},
+        EvalCase{"t = {'pear', 'fig', 'apple'} sort(t, function(a, b) return a > b end) return t[1], t[2], t[3]",
+                 "pear|fig|apple"},
+        EvalCase{"log = '' t = {5, 2, 8, 1, 9, 3} "
+                 "sort(t, function(a, b) log = log..a..'<'..b..' ' return a < b end) return log",
+                 "3<5 8<3 5<8 2<5 9<5 5<1 9<5 5<1 8<9 1<3 2<1 3<2 "},
+        EvalCase{"t = {3, 1, 2; n = 2} sort(t) return t[1], t[2], t[3]", "1|3|2"},
+        EvalCase{"t = {} return sort(t) == t", "1"},
+        EvalCase{"t = {} for_i = 1 while for_i <= 200 do t[for_i] = mod(for_i * 37, 101) for_i = for_i + 1 end "
+                 "sort(t) ok = 1 for_i = 2 while for_i <= 200 do if t[for_i-1] > t[for_i] then ok = nil end "
+                 "for_i = for_i + 1 end return ok",
+                 "1"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Traversal, Builtins,
+    ::testing::Values(
+        EvalCase{"next({}, nil)", "nil"}, EvalCase{"next({10}, nil)", "1|10"}, EvalCase{"next({10}, 1)", "nil"},
+        EvalCase{"t = {[10] = 1, [20] = 1, [30] = 1} a = next(t, nil) b = next(t, a) c = next(t, b) return a, b, c",
+                 "30|20|10"},
+        EvalCase{"t = {1, 2} t[2] = nil return next(t, 1)", "nil"},
+        EvalCase{"s = 0 foreach({1, 2, 3}, function(k, v) s = s + v end) return s", "6"},
+        EvalCase{"foreach({1, 2, 3}, function(k, v) if v == 2 then return 'found', 'x' end end)", "found"},
+        EvalCase{"s = '' foreachi({'a', 'b', 'c'}, function(i, v) s = s..i..v end) return s", "1a2b3c"},
+        EvalCase{"foreachi({'a', 'b'}, function(i, v) return i end)", "1"},
+        EvalCase{"x_unique = 5 return foreachvar(function(n, v) if n == 'x_unique' then return v end end)", "5"},
+        EvalCase{"x_unique = 5 return nextvar('x_unique') ~= nil", "1"},
+        EvalCase{"n = 0 name = nextvar(nil) while name do n = n + 1 name = nextvar(name) end return n > 90", "1"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    CallsAndChunks, Builtins,
+    ::testing::Values(
+        EvalCase{"call(strsub, {'hello', 2, 3})", "el"},
+        EvalCase{"t = call(strfind, {'abc', '(b)(c)'}, 'p') return t.n, t[1], t[2], t[3], t[4]", "4|2|3|b|c"},
+        EvalCase{"call(function(...) return arg.n end, {1, 2, nil; n = 5})", "5"},
+        EvalCase{"call(function(...) return arg.n end, {1, 2, nil})", "2"},
+        EvalCase{"call(error, {'boom'}, 'x')", "nil"}, EvalCase{"call(strsub, {'abc', 2}, 12)", "bc"},
+        EvalCase{"t = settag({}, newtag()) settagmethod(tag(t), 'function', function(self, a) return a * 2 end) "
+                 "return call(t, {21})",
+                 "42"},
+        EvalCase{"dostring('return 1, 2')", "1|2"}, EvalCase{"dostring('x = 1')", "userdata: (nil)"},
+        EvalCase{"dostring('return 7', 'named')", "7"}, EvalCase{"dostring('error(1)')", ""},
+        EvalCase{"dofile('/nonexistent/file.lua')", ""}, EvalCase{"assert(1)", ""},
+        EvalCase{"t = {} rawsettable(t, 'a', 1) return rawgettable(t, 'a')", "1"},
+        EvalCase{"setglobal('m v 1', 5), getglobal('m v 1'), rawgetglobal('m v 1')", "5|5|5"},
+        EvalCase{"rawsetglobal('q', 3), q", "3|3"}, EvalCase{"_VERSION", "Lua 3.2"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, Builtins,
+    ::testing::Values(
+        EvalCase{"newtag()", "-9"}, EvalCase{"newtag(), newtag()", "-9|-10"},
+        EvalCase{"tg = newtag() t = settag({}, tg) return tag(t) == tg", "1"},
+        EvalCase{"tg = newtag() settagmethod(tg, 'index', print) "
+                 "return settagmethod(tg, 'index', nil) == print, gettagmethod(tg, 'index')",
+                 "1|nil"},
+        EvalCase{"copytagmethods(tag(1), newtag())", "-1"},
+        EvalCase{"a = newtag() settagmethod(a, 'add', print) b = copytagmethods(newtag(), a) "
+                 "return gettagmethod(b, 'add') == print",
+                 "1"},
+        EvalCase{"old = seterrormethod(print) mine = seterrormethod(old) return mine == print", "1"},
+        EvalCase{"type(collectgarbage())", "number|-1"}));
+
+class BuiltinErrors : public LuaLib, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(BuiltinErrors, Message) { EXPECT_EQ(error_of(GetParam().chunk), GetParam().message); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BuiltinErrors,
+    ::testing::Values(
+        ErrorCase{"type()", "bad argument #1 to function `type' (value expected)"},
+        ErrorCase{"tonumber('1', 99)", "bad argument #2 to function `tonumber' (base out of range)"},
+        ErrorCase{"tonumber('1', nil)", "bad argument #2 to function `tonumber' (number expected)"},
+        ErrorCase{"settag({}, -3)", "tag -3 was not created by `newtag'"},
+        ErrorCase{"settag({}, 0)", "tag 0 was not created by `newtag'"},
+        ErrorCase{"settag(1, newtag())", "bad argument #1 to function `settag' (table expected)"},
+        ErrorCase{"settagmethod(newtag(), 'index')", "bad argument #3 to function `settagmethod' (value expected)"},
+        ErrorCase{"settagmethod()", "bad argument #3 to function `settagmethod' (value expected)"},
+        ErrorCase{"next({}, 'nokey')", "bad argument #2 to function `next' (key not found)"},
+        ErrorCase{"next(1, nil)", "bad argument #1 to function `next' (table expected)"},
+        ErrorCase{"nextvar(12)", "bad argument #1 to function `nextvar' (variable name expected)"},
+        ErrorCase{"assert(nil)", "assertion failed!  "}, ErrorCase{"assert(nil, 'bad')", "assertion failed!  bad"},
+        ErrorCase{"assert(nil, {})", "bad argument #2 to function `assert' (string expected)"},
+        ErrorCase{"error('boom')", "boom"}, ErrorCase{"error(12)", "12"}, ErrorCase{"error({})", ""},
+        ErrorCase{"error()", ""}, ErrorCase{"error('a', 'b')", "a"},
+        ErrorCase{"call(print, 1)", "bad argument #2 to function `call' (table expected)"},
+        ErrorCase{"call()", "bad argument #1 to function `call' (value expected)"},
+        ErrorCase{"call(print, {}, nil)", "bad argument #3 to function `call' (string expected)"},
+        ErrorCase{"call(1, {})", "call expression not a function"},
+        ErrorCase{"call(error, {'inner'}, '')", "inner"},
+        ErrorCase{"call(error, {'quiet'}, '', nil)", ""},
+        ErrorCase{"tinsert({})", "bad argument #2 to function `tinsert' (value expected)"},
+        ErrorCase{"sort({}, nil)", "bad argument #2 to function `sort' (function expected)"},
+        ErrorCase{"sort({1, 2, 3, 4}, function(a, b) return 1 end)", "invalid order function for sorting"},
+        ErrorCase{"sort({1, 'x'})", "unexpected type in comparison"},
+        ErrorCase{"seterrormethod(nil)", "bad argument #1 to function `seterrormethod' (function expected)"},
+        ErrorCase{"rawgettable(1, 2)", "indexed expression not a table in rawgettable"},
+        ErrorCase{"rawgettable({})", "bad argument #2 to function `rawgettable' (value expected)"},
+        ErrorCase{"rawgettable({}, nil)", "unexpected type to index table"},
+        ErrorCase{"rawsettable({}, 1)", "bad argument #3 to function `rawsettable' (value expected)"},
+        ErrorCase{"rawsettable(1, 1, 1)", "indexed expression not a table"},
+        ErrorCase{"setglobal('x')", "bad argument #2 to function `setglobal' (value expected)"},
+        ErrorCase{"getglobal()", "bad argument #1 to function `getglobal' (string expected)"},
+        ErrorCase{"dostring(strchar(27)..'x')", "`dostring' cannot run pre-compiled code"},
+        ErrorCase{"dofile({})", "bad argument #1 to function `dofile' (string expected)"},
+        ErrorCase{"print(1,2,3,4,5,6,7,8,9,10,1,2,3,4,5,6,7,8,9,20,1,2,3,4,5,6,7,8,9,30,1,2,3,4,5,6,7,8,9,40,41)",
+                  "bad argument #41 to function `print' (too many arguments)"},
+        ErrorCase{"tostring = 1 print(1)", "call expression not a function\nerror in `tostring' called by `print'"},
+        ErrorCase{"tostring = function() return {} end print(1)", "`tostring' must return a string to `print'"},
+        ErrorCase{"getn(1)", "bad argument #1 to function `getn' (table expected)"},
+        ErrorCase{"foreach({}, 1)", "bad argument #2 to function `foreach' (function expected)"},
+        ErrorCase{"foreach({1}, function() error('in body') end)", "in body"},
+        ErrorCase{"collectgarbage('x')", "bad argument #1 to function `collectgarbage' (number expected)"},
+        ErrorCase{"local f = strsub f()", "bad argument #1 to function `strsub' (string expected)"},
+        ErrorCase{"local f = strsub strsub = nil f()", "bad argument #1 to function `?' (string expected)"},
+        ErrorCase{"local f = strsub strsub = nil settagmethod(tag(nil), 'function', f) x = nosuchfunction()",
+                  "bad argument #1 to function `function' (string expected)"}));
+
+// The errors of an unprotected call are reported once, by the handler given to it.
+TEST_F(LuaLib, CallWithHandlerReportsThroughItOnly) {
+  EXPECT_EQ(1, run("local h = function(m) handled = m end call(error, {'oops'}, '', h)"));
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(eval("handled"), "oops");
+  EXPECT_EQ(eval("handled = nil h = function(m) handled = m end return call(error, {'x2'}, 'x', h), handled"),
+            "nil|x2");
+  EXPECT_EQ(errors, "");
+  // the previous method is back afterwards, even if the call assigned another
+  EXPECT_EQ(1, run("call(function() _ERRORMESSAGE = nil end, {}, '', print) error('after')"));
+  EXPECT_EQ(errors, "after");
+}
+
+// The 34 predefined functions and _VERSION; 100 globals with every library.
+TEST_F(LuaLib, GlobalsOfAFreshState) {
+  lua_close();
+  lua_open();
+  int count = 0;
+  const char *name = nullptr;
+  lua_beginblock();
+  while ((name = lua_nextvar(name)) != nullptr) count++;
+  lua_endblock();
+  EXPECT_EQ(count, 35);
+  lua_userinit();
+  count = 0;
+  lua_beginblock();
+  while ((name = lua_nextvar(name)) != nullptr) count++;
+  lua_endblock();
+  EXPECT_EQ(count, 100);
+}
+
+// The built-in error method reports "lua error: " and at most 500 bytes.
+TEST_F(LuaLib, BuiltinErrorMethodTruncatesAndUsesAlert) {
+  lua_close();
+  lua_open();
+  lua_register("_ALERT", [] {
+    lua_Object m = lua_getparam(1);
+    LuaLib::alerts += lua_getstring(m);
+  });
+  EXPECT_EQ(1, lua_dostring("error('x')"));
+  EXPECT_EQ(alerts, "lua error: x\n");
+  alerts.clear();
+  EXPECT_EQ(1, lua_dostring("error(strrep('a', 600))"));
+  EXPECT_EQ(alerts, "lua error: " + std::string(500, 'a') + "\n");
+  alerts.clear();
+  EXPECT_EQ(1, lua_dostring("_ERRORMESSAGE()"));
+  EXPECT_EQ(alerts, "lua error: bad argument #1 to function `_ERRORMESSAGE' (string expected)\n");
+  alerts.clear();
+  EXPECT_EQ(1, lua_dostring("_ALERT = nil error('silent')"));
+  EXPECT_EQ(alerts, "");
+}
+
+}  // namespace

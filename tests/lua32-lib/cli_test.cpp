@@ -1,0 +1,240 @@
+// The stand-alone program: options, standard input, interactive loops, error
+// output and exit statuses, run as a real child process.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lua.h"
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or 128 + signal
+};
+
+std::string slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/lua32-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+
+  std::string path(const std::string &name) const { return dir_ + "/" + name; }
+
+  void write_file(const std::string &name, const std::string &content) const {
+    std::ofstream(path(name), std::ios::binary) << content;
+  }
+
+  // Runs lua32 with args in the scratch directory, stdin from `input'.
+  Outcome run(const std::vector<std::string> &args, const std::string &input = "") const {
+    write_file(".stdin", input);
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(127);
+      int in = open(".stdin", O_RDONLY);
+      int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(in, 0);
+      dup2(out, 1);
+      dup2(err, 2);
+      std::vector<char *> argv;
+      argv.push_back(const_cast<char *>(LUA32_PROGRAM));
+      for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(LUA32_PROGRAM, argv.data());
+      _exit(127);
+    }
+    Outcome o;
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    o.out = slurp(path(".stdout"));
+    o.err = slurp(path(".stderr"));
+    return o;
+  }
+
+  std::string dir_;
+};
+
+struct CliCase {
+  std::vector<std::string> args;
+  const char *input;
+  const char *out;
+  const char *err;
+  int status;
+};
+
+std::ostream &operator<<(std::ostream &os, const CliCase &c) {
+  for (const auto &a : c.args) os << a << ' ';
+  return os;
+}
+
+const char kUsage[] =
+    "Lua: command line options:\n"
+    "  -v       print version information\n"
+    "  -d       turn debug on\n"
+    "  -e stat  dostring `stat'\n"
+    "  -q       interactive mode without prompt\n"
+    "  -i       interactive mode with prompt\n"
+    "  -        executes stdin as a file\n"
+    "  a=b      sets global `a' with string `b'\n"
+    "  name     dofile `name'\n"
+    "\n";
+
+const std::string kVersion = std::string(LUA_VERSION) + "  " + LUA_COPYRIGHT + "\n(written by " + LUA_AUTHORS + ")\n\n";
+
+class Options : public Program, public ::testing::WithParamInterface<CliCase> {};
+
+TEST_P(Options, OutputAndStatus) {
+  const CliCase &c = GetParam();
+  Outcome o = run(c.args, c.input);
+  EXPECT_EQ(o.out, c.out);
+  EXPECT_EQ(o.err, c.err);
+  EXPECT_EQ(o.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Options,
+    ::testing::Values(
+        CliCase{{"-v"}, "", kVersion.c_str(), "", 0}, CliCase{{"-vi"}, "", kVersion.c_str(), "", 0},
+        CliCase{{"-e", "print(1+1)"}, "", "2\n", "", 0},
+        CliCase{{"-e", "print(1)", "-e", "print(2)"}, "", "1\n2\n", "", 0},
+        CliCase{{"-e", "error('x')"},
+                "",
+                "",
+                "lua error: x\nActive Stack:\n  function `error' [(C code)]\n  main of string `error('x')'\n"
+                "lua: error running argument `error('x')'\n",
+                1},
+        CliCase{{"-d", "-e", "error('z')"},
+                "",
+                "",
+                "lua error: z\nActive Stack:\n  function `error' [(C code)]\n  main of string `error('z')' at line 1\n"
+                "lua: error running argument `error('z')'\n",
+                1},
+        CliCase{{"-e", "x = = 1"},
+                "",
+                "",
+                "lua error: <expression> expected;\n  last token read: `=' at line 1 in string `x = = 1'\n"
+                "lua: error running argument `x = = 1'\n",
+                1},
+        CliCase{{"-e", "error('x')", "-e", "print('not reached')"},
+                "",
+                "",
+                "lua error: x\nActive Stack:\n  function `error' [(C code)]\n  main of string `error('x')'\n"
+                "lua: error running argument `error('x')'\n",
+                1},
+        CliCase{{"a=b", "-e", "print(a)"}, "", "b\n", "", 0},
+        CliCase{{"x y=1=2", "-e", "print(getglobal('x y'))"}, "", "1=2\n", "", 0},
+        CliCase{{"=v", "-e", "print(getglobal(''))"}, "", "v\n", "", 0},
+        CliCase{{"nofile.lua"}, "", "", "lua: cannot execute file nofile.lua: No such file or directory\n", 1},
+        CliCase{{"-x"}, "", "", kUsage, 1}, CliCase{{"--"}, "", "", kUsage, 1},
+        CliCase{{"-e", "print(1)", "-z", "-e", "print(2)"}, "", "1\n", kUsage, 1},
+        CliCase{{"-e"}, "", "", kUsage, 1}, CliCase{{"-"}, "print('in')", "in\n", "", 0},
+        CliCase{{"-", "-e", "print('after')"},
+                "error('boom')",
+                "after\n",
+                "lua error: boom\nActive Stack:\n  function `error' [(C code)]\n  main of file `(stdin)'\n",
+                0},
+        CliCase{{}, "print(5)", "5\n", "", 0},
+        CliCase{{"-i"}, "print(1)\nx = 2\nprint(x)\n", "> 1\n> > 2\n> \n", "", 0},
+        CliCase{{"-q"}, "print(1)\nx = 2\nprint(x)\n", "1\n2\n\n", "", 0},
+        CliCase{{"-q"}, "print(1,\\\n2)\n", "1\t2\n\n", "", 0},
+        CliCase{{"-q"}, "print(3)", "3\n\n", "", 0},
+        CliCase{{"-i"}, "_PROMPT = '$ '\nprint(1)\n", "> $ 1\n$ \n", "", 0},
+        CliCase{{"-i"}, "_PROMPT = nil\n", "> (null)\n", "", 0},
+        CliCase{{"-q"},
+                "error('z')\nprint(2)\n",
+                "2\n\n",
+                "lua error: z\nActive Stack:\n  function `error' [(C code)]\n  main of string `error('z')'\n",
+                0},
+        CliCase{{"-e", "exit(3)"}, "", "", "", 3}, CliCase{{"-e", "exit()"}, "", "", "", 1},
+        CliCase{{"-e", "exit('7')"}, "", "", "", 7}, CliCase{{"-e", "write('kept') exit(0)"}, "", "kept", "", 0},
+        CliCase{{"-e", "print(newtag())"}, "", "-9\n", "", 0},
+        CliCase{{"-e", "print(_PROMPT, tag(_STDIN), tag(_STDERR))"}, "", "> \t-7\t-7\n", "", 0},
+        CliCase{{"-e", "local n, x = 0, nextvar(nil) while x do n = n + 1 x = nextvar(x) end print(n)"},
+                "",
+                "101\n",
+                "",
+                0},
+        CliCase{{"-e", "print(2^10, sin(90), strupper('x'), funcinfo(print).kind)"}, "", "1024\t1\tX\tC\n", "", 0}));
+
+TEST_F(Program, RunsFilesInOrderAndStopsAtAFailingOne) {
+  write_file("ok.lua", "#!/usr/bin/env lua32\nprint('ok', x)\n");
+  write_file("bad.lua", "print('bad')\nerror('failed here')\n");
+  Outcome o = run({"x=1", "ok.lua", "bad.lua", "ok.lua"});
+  EXPECT_EQ(o.out, "ok\t1\nbad\n");
+  EXPECT_EQ(o.err,
+            "lua error: failed here\nActive Stack:\n  function `error' [(C code)]\n  main of file `bad.lua'\n");
+  EXPECT_EQ(o.status, 1);
+}
+
+TEST_F(Program, DebugOptionAddsLinesToTracebacks) {
+  write_file("t.lua", "function f()\n  error('in f')\nend\nf()\n");
+  Outcome o = run({"-d", "t.lua"});
+  EXPECT_EQ(o.err,
+            "lua error: in f\nActive Stack:\n  function `error' [(C code)]\n"
+            "  function `f' at line 2 [file `t.lua']\n  main of file `t.lua' at line 4\n");
+  EXPECT_EQ(o.status, 1);
+}
+
+TEST_F(Program, SyntaxErrorInAFile) {
+  write_file("s.lua", "x = 1 +\n");
+  Outcome o = run({"s.lua"});
+  EXPECT_EQ(o.err, "lua error: <expression> expected;\n  last token read: `<eof>' at line 2 in file `s.lua'\n");
+  EXPECT_EQ(o.status, 1);
+}
+
+// SIGINT stops a running chunk with the error `interrupted!'.
+TEST_F(Program, InterruptStopsTheRunningChunk) {
+  int out_pipe[2];
+  ASSERT_EQ(pipe(out_pipe), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out_pipe[1], 1);
+    close(out_pipe[0]);
+    int err = open(path("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, 2);
+    execl(LUA32_PROGRAM, LUA32_PROGRAM, "-e", "write('ready\\n') flush() while 1 do strlen('x') end",
+          static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  char buf[16] = {};
+  ASSERT_EQ(read(out_pipe[0], buf, 6), 6);  // the chunk is running
+  EXPECT_STREQ(buf, "ready\n");
+  kill(pid, SIGINT);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  close(out_pipe[0]);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+  std::string err = slurp(path("err"));
+  EXPECT_EQ(err.rfind("lua error: interrupted!\n", 0), 0u) << err;
+  EXPECT_NE(err.find("lua: error running argument `write('ready\\n')"), std::string::npos) << err;
+}
+
+}  // namespace
