@@ -13,6 +13,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -65,11 +68,26 @@ QAbstractButton *roleButton(QWidget *m, QDialogButtonBox::ButtonRole role) {
     return nullptr;
 }
 
+// Real key events for each character, non-ASCII ones too (QTest's own typing is ASCII only).
+void typeInto(QWidget *w, const QString &text) {
+    for (QChar c : text) {
+        Qt::Key k = Qt::Key_unknown;
+        if (c.unicode() < 0x80) {
+            char a = static_cast<char>(c.toUpper().unicode());
+            if (c == '\n') k = Qt::Key_Return;
+            else if (a >= 0x20 && a < 0x7F) k = static_cast<Qt::Key>(a);
+        }
+        QString t = c == '\n' ? QString("\r") : QString(c);
+        QTest::sendKeyEvent(QTest::Press, w, k, t, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, k, t, Qt::NoModifier);
+    }
+}
+
 void fillLine(QLineEdit *e, const std::string &text) {
     e->setFocus();
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Backspace);
-    QTest::keyClicks(e, QString::fromUtf8(text.c_str()));
+    typeInto(e, QString::fromUtf8(text.c_str()));
 }
 
 }  // namespace
@@ -110,7 +128,7 @@ void type(TrovaHandle *h, const char *utf8) {
     if (!w || !utf8) return;
     w->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(w, QString::fromUtf8(utf8));
+    typeInto(w, QString::fromUtf8(utf8));
 }
 
 void clickRow(TrovaHandle *h, int row) {
@@ -130,7 +148,18 @@ void click(TrovaHandle *h) {
         clickRow(h, std::max(0, l->currentRow()));
         return;
     }
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    QPoint at = w->rect().center();
+    // A check box or radio button reacts only on its indicator and its text.
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        if (b->isCheckable() && !qobject_cast<QPushButton *>(b)) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            bool radio = qobject_cast<QRadioButton *>(b) != nullptr;
+            at = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                            &opt, b).center();
+        }
+    }
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void onNextModal(std::function<void(QWidget *modal)> answer) {
@@ -138,13 +167,21 @@ void onNextModal(std::function<void(QWidget *modal)> answer) {
     answers.push_back(std::move(answer));
 }
 
+std::vector<std::string> fieldTexts(QWidget *modal) {
+    std::vector<std::string> out;
+    for (QLineEdit *e : modal->findChildren<QLineEdit *>()) out.push_back(e->text().toStdString());
+    return out;
+}
+
+void fillAndAccept(QWidget *m, const std::vector<std::string> &fields) {
+    QList<QLineEdit *> edits = m->findChildren<QLineEdit *>();
+    for (size_t i = 0; i < fields.size() && i < static_cast<size_t>(edits.size()); ++i)
+        fillLine(edits[static_cast<int>(i)], fields[i]);
+    clickButton(roleButton(m, QDialogButtonBox::AcceptRole));
+}
+
 void answerScanf(std::vector<std::string> fields) {
-    onNextModal([fields](QWidget *m) {
-        QList<QLineEdit *> edits = m->findChildren<QLineEdit *>();
-        for (size_t i = 0; i < fields.size() && i < static_cast<size_t>(edits.size()); ++i)
-            fillLine(edits[static_cast<int>(i)], fields[i]);
-        clickButton(roleButton(m, QDialogButtonBox::AcceptRole));
-    });
+    onNextModal([fields](QWidget *m) { fillAndAccept(m, fields); });
 }
 
 void cancelNextModal() {

@@ -59,6 +59,13 @@ void answerMessage(std::string *title = nullptr, std::string *text = nullptr);
 // Next popped-up menu: triggers the item with this title.
 void chooseMenuItem(const std::string &title);
 
+// Texts of the input fields of a modal form, in order (to check the defaults shown).
+std::vector<std::string> fieldTexts(QWidget *modal);
+
+// Fills the fields of a modal form in order with real key events and presses OK;
+// what answerScanf does, for answers that first look at the form.
+void fillAndAccept(QWidget *modal, const std::vector<std::string> &fields);
+
 // Window title of the last modal answered.
 std::string lastModalTitle();
 

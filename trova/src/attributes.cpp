@@ -229,8 +229,8 @@ void applyGeometry(TrovaHandle *h) {
 }
 
 void applyAttribute(TrovaHandle *h, const std::string &rawName, const char *value) {
-    std::string name = rawName;
-    for (char &c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Names are exact: "K_cR" (Ctrl+R) and "K_CR" (Enter) differ only in case.
+    const std::string &name = rawName;
     QWidget *w = h->widget;
     Kind k = h->kind;
 
@@ -368,8 +368,8 @@ void applyAttribute(TrovaHandle *h, const std::string &rawName, const char *valu
 }
 
 const char *readAttribute(TrovaHandle *h, const std::string &rawName) {
-    std::string name = rawName;
-    for (char &c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Names are exact: "K_cR" (Ctrl+R) and "K_CR" (Enter) differ only in case.
+    const std::string &name = rawName;
     QWidget *w = h->widget;
     switch (h->kind) {
     case Kind::MultiLine:

@@ -92,7 +92,6 @@ int runModal(QWidget *w) {
     QPointer<QWidget> guard(w);
     w->setWindowModality(Qt::ApplicationModal);
     w->show();
-    w->raise();
     w->activateWindow();
     pushModalLoop(&loop);
     loop.exec(QEventLoop::DialogExec);
@@ -126,7 +125,6 @@ int TrovaShow(TrovaHandle *h) {
             w->setProperty("trovaPlaced", true);
         }
         w->show();
-        w->raise();
         w->activateWindow();
         return 0;
     }

@@ -1,0 +1,240 @@
+// The loops, close results and the modal dialogs, answered through their own widgets.
+#include "trova_fixture.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+int closeResult = TROVA_DEFAULT;
+int closeCalls = 0;
+int onClose(TrovaHandle *) {
+    ++closeCalls;
+    return closeResult;
+}
+std::vector<std::string> chosen;
+int onItem(TrovaHandle *self) {
+    chosen.push_back(TrovaGetAttribute(self, "TITLE"));
+    return TROVA_DEFAULT;
+}
+int closeFromButton(TrovaHandle *) { return TROVA_CLOSE; }
+
+class ModalTest : public TrovaTest {
+protected:
+    void SetUp() override {
+        TrovaTest::SetUp();
+        closeResult = TROVA_DEFAULT;
+        closeCalls = 0;
+        chosen.clear();
+        TrovaSetFunction("mtClose", onClose);
+        TrovaSetFunction("mtItem", onItem);
+        TrovaSetFunction("mtCloseButton", closeFromButton);
+    }
+    TrovaHandle *window() {
+        TrovaHandle *dlg = own(TrovaDialog(TrovaVbox(TrovaLabel("content"), nullptr)));
+        TrovaSetAttributes(dlg, "CLOSE_CB=mtClose, TITLE=\"Lua Console\"");
+        TrovaShowXY(dlg, 50, 50);
+        trovatest::pump();
+        return dlg;
+    }
+};
+
+TEST_F(ModalTest, CloseResultDecidesWhatClosingTheWindowDoes) {
+    TrovaHandle *dlg = window();
+    QWidget *w = trovatest::widget(dlg);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Lua Console");
+    closeResult = TROVA_IGNORE;
+    w->close();
+    EXPECT_TRUE(w->isVisible()) << "TROVA_IGNORE keeps the window";
+    closeResult = TROVA_DEFAULT;
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(TrovaLoopStep(), TROVA_DEFAULT) << "only TROVA_CLOSE asks the loop to end";
+    EXPECT_EQ(closeCalls, 2);
+}
+
+TEST_F(ModalTest, CloseFromTheCloseCallbackEndsTheMainLoopAndLoopStepsReportIt) {
+    TrovaHandle *dlg = window();
+    closeResult = TROVA_CLOSE;
+    int stepResult = 0;
+    QTimer::singleShot(20, [&]() {
+        trovatest::widget(dlg)->close();
+        stepResult = TrovaLoopStep();  // as the debugger does inside a callback
+    });
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&]() { timedOut = true; trovatest::widget(dlg)->hide(); });
+    guard.start(5000);
+    TrovaMainLoop();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(stepResult, TROVA_CLOSE);
+    EXPECT_EQ(closeCalls, 1);
+    EXPECT_NE(TrovaLoopStep(), TROVA_CLOSE) << "the main loop consumed the request";
+}
+
+TEST_F(ModalTest, MainLoopReturnsWhenNoWindowIsShown) {
+    TrovaMainLoop();  // would hang otherwise: nothing could ever close
+    SUCCEED();
+}
+
+TEST_F(ModalTest, MessageShowsTitleAndText) {
+    std::string title, text;
+    trovatest::answerMessage(&title, &text);
+    TrovaMessage("Error!", "Can not load file.");
+    EXPECT_EQ(title, "Error!");
+    EXPECT_EQ(text, "Can not load file.");
+    trovatest::answerMessage(nullptr, &text);
+    TrovaMessage("t", "5\xB0");
+    EXPECT_EQ(text, "5\xC2\xB0");
+}
+
+TEST_F(ModalTest, ScanfShowsTheDefaultsAndReadsEveryField) {
+    int line = 1;
+    char expr[101] = "old";
+    float scale = 1.5f;
+    std::vector<std::string> defaults;
+    trovatest::onNextModal([&](QWidget *m) {
+        defaults = trovatest::fieldTexts(m);
+        trovatest::fillAndAccept(m, {"42", "a + 1", "2.25"});
+    });
+    int n = TrovaScanf("Set Local\nline = %5.5%d\nx = %100.20%s\nscale %8.8%g\n", &line, expr, &scale);
+    EXPECT_EQ(trovatest::lastModalTitle(), "Set Local");
+    EXPECT_EQ(defaults, (std::vector<std::string>{"1", "old", "1.5"}));
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(line, 42);
+    EXPECT_STREQ(expr, "a + 1");
+    EXPECT_FLOAT_EQ(scale, 2.25f);
+}
+
+TEST_F(ModalTest, ScanfCancelledOrUnreadableLeavesTheVariables) {
+    int size = 32768;
+    trovatest::cancelNextModal();
+    EXPECT_EQ(TrovaScanf("Console Output\nSize: %5.10%d\n", &size), -1);
+    EXPECT_EQ(size, 32768);
+    trovatest::answerScanf({"abc"});
+    EXPECT_EQ(TrovaScanf("Console Output\nSize: %5.10%d\n", &size), 0);
+    EXPECT_EQ(size, 32768);
+    trovatest::answerScanf({"1234567"});  // the field takes five characters
+    EXPECT_EQ(TrovaScanf("Console Output\nSize: %5.10%d\n", &size), 1);
+    EXPECT_EQ(size, 12345);
+}
+
+TEST_F(ModalTest, ScanfTextNeverOverrunsItsBuffer) {
+    char buf[6];
+    std::memset(buf, 'x', sizeof buf);
+    buf[5] = '\0';
+    // Five characters of two bytes each do not fit five bytes: whole characters are cut.
+    trovatest::answerScanf({"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"});
+    EXPECT_EQ(TrovaScanf("T\nv %5.5%s\n", buf), 1);
+    EXPECT_STREQ(buf, "\xC3\xA9\xC3\xA9");
+}
+
+TEST_F(ModalTest, ListDialogReturnsTheChosenPositionOrMinusOne) {
+    const char *items[] = {"a.lua:3", "a.lua:10", "b.lua:1"};
+    trovatest::answerList(2);
+    EXPECT_EQ(TrovaListDialog(1, "Remove Break", 3, items, 0, 30, 10, nullptr), 2);
+    EXPECT_EQ(trovatest::lastModalTitle(), "Remove Break");
+    trovatest::onNextModal([](QWidget *m) { trovatest::fillAndAccept(m, {}); });  // OK on the initial option
+    EXPECT_EQ(TrovaListDialog(1, "Remove Break", 3, items, 1, 30, 10, nullptr), 1);
+    trovatest::cancelNextModal();
+    EXPECT_EQ(TrovaListDialog(1, "Remove Break", 3, items, 0, 30, 10, nullptr), -1);
+}
+
+TEST_F(ModalTest, MenuPopupRunsTheChosenItemAfterward) {
+    TrovaHandle *menu = own(TrovaMenu(TrovaItem("Clear\tCtrl+Del", "mtItem"), TrovaItem("Buffer Size...", "mtItem"),
+                                      nullptr));
+    trovatest::chooseMenuItem("Buffer Size...");
+    TrovaPopup(menu, -5, -5);
+    EXPECT_EQ(chosen, std::vector<std::string>{"Buffer Size..."});
+    trovatest::chooseMenuItem("Clear");
+    TrovaPopup(menu, -1, -1);
+    trovatest::cancelNextModal();
+    TrovaPopup(menu, -5, -5);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Buffer Size...", "Clear\tCtrl+Del"}));
+}
+
+TEST_F(ModalTest, PopupDialogRunsUntilHiddenAndCloseEndsOnlyThePopup) {
+    TrovaHandle *b = TrovaButton("Done", "mtCloseButton");
+    TrovaHandle *dlg = own(TrovaDialog(TrovaVbox(b, nullptr)));
+    TrovaSetAttribute(dlg, "TITLE", "Pick");
+    trovatest::onNextModal([b](QWidget *) { trovatest::click(b); });
+    EXPECT_EQ(TrovaPopup(dlg, -1, -1), 0);
+    EXPECT_EQ(trovatest::lastModalTitle(), "Pick");
+    EXPECT_FALSE(trovatest::widget(dlg)->isVisible());
+    EXPECT_NE(TrovaLoopStep(), TROVA_CLOSE) << "TROVA_CLOSE inside a popup ends the popup only";
+    trovatest::cancelNextModal();  // the window's close box
+    TrovaPopup(dlg, -1, -1);
+    EXPECT_FALSE(trovatest::widget(dlg)->isVisible());
+}
+
+class FileDialogTest : public ModalTest {
+protected:
+    QTemporaryDir tmp;
+    QString before;
+    void SetUp() override {
+        ModalTest::SetUp();
+        before = QDir::currentPath();
+        QDir(tmp.path()).mkdir("sub");
+        QFile f(tmp.path() + "/sub/prog.lua");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("print(1)\n");
+    }
+    void TearDown() override {
+        QDir::setCurrent(before);
+        ModalTest::TearDown();
+    }
+    TrovaHandle *fileDialog(bool save, const char *file) {
+        TrovaHandle *fd = own(TrovaFileDlg());
+        if (save) {
+            TrovaSetAttribute(fd, "DIALOGTYPE", "SAVE");
+            TrovaSetAttribute(fd, "ALLOWNEW", "YES");
+            TrovaSetAttribute(fd, "FILE", file);
+        } else {
+            TrovaSetAttribute(fd, "DIALOGTYPE", "OPEN");
+            TrovaSetAttribute(fd, "ALLOWNEW", "NO");
+        }
+        TrovaStoreAttribute(fd, "DIRECTORY", tmp.path().toUtf8().constData());
+        TrovaSetAttributes(fd, "TITLE=\"Select File\", FILTER=*.lua, FILTERINFO=\"Lua files (*.lua)\", NOCHANGEDIR=NO");
+        return fd;
+    }
+};
+
+TEST_F(FileDialogTest, OpenGivesThePathAndMovesTheCurrentDirectory) {
+    TrovaHandle *fd = fileDialog(false, nullptr);
+    std::string path = (tmp.path() + "/sub/prog.lua").toStdString();
+    trovatest::answerFileDialog(path);
+    TrovaPopup(fd, -1, -1);
+    EXPECT_EQ(trovatest::lastModalTitle(), "Select File");
+    EXPECT_NE(TrovaGetInt(fd, "VALUE"), -1);
+    EXPECT_EQ(str(TrovaGetAttribute(fd, "VALUE")), path);
+    EXPECT_EQ(QDir::currentPath(), QDir(tmp.path() + "/sub").canonicalPath());
+}
+
+TEST_F(FileDialogTest, SaveProposesTheFileAndCancelReportsMinusOne) {
+    TrovaHandle *fd = fileDialog(true, "new.lua");
+    std::string proposed;
+    trovatest::onNextModal([&](QWidget *m) {
+        proposed = m->findChild<QLineEdit *>("fileNameEdit")->text().toStdString();
+        static_cast<QDialog *>(m)->reject();
+    });
+    TrovaPopup(fd, -1, -1);
+    EXPECT_EQ(proposed, "new.lua");
+    EXPECT_EQ(TrovaGetInt(fd, "VALUE"), -1);
+    EXPECT_EQ(TrovaGetAttribute(fd, "VALUE"), nullptr);
+    EXPECT_EQ(QDir::currentPath(), before);
+
+    std::string path = (tmp.path() + "/out.lua").toStdString();
+    trovatest::answerFileDialog(path);
+    TrovaPopup(fd, -1, -1);
+    EXPECT_EQ(TrovaGetInt(fd, "VALUE"), 1) << "a new file";
+    EXPECT_EQ(str(TrovaGetAttribute(fd, "VALUE")), path);
+}
+
+}  // namespace

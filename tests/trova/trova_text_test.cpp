@@ -1,0 +1,211 @@
+// Text elements: caret and selection arithmetic, APPEND at the caret, the lazy
+// multi-line model and the 8-bit text rule.
+#include "trova_fixture.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+namespace {
+
+class TextTest : public TrovaTest {
+protected:
+    TrovaHandle *ml = nullptr;
+    void SetUp() override {
+        TrovaTest::SetUp();
+        ml = TrovaMultiLine("do_nothing");
+        showInDialog(ml);
+    }
+    QPlainTextEdit *edit() { return qobject_cast<QPlainTextEdit *>(trovatest::widget(ml)); }
+};
+
+struct CaretCase {
+    const char *text;
+    const char *set;
+    const char *expect;
+};
+
+TEST_F(TextTest, CaretIsClampedToTheTextWhetherTheWidgetIsCurrentOrNot) {
+    const CaretCase cases[] = {
+        {"abc\ndefg\nhi", "2,3", "2,3"},
+        {"abc\ndefg\nhi", "65535,65535", "3,3"},
+        {"abc\ndefg\nhi", "2,99", "2,5"},   // past the end of line 2: its end
+        {"abc\ndefg\nhi", "99,1", "3,1"},
+        {"abc\ndefg\n", "65535,65535", "3,1"},  // a text ending in LF has an empty last line
+        {"", "65535,65535", "1,1"},
+        {"\xC3\xA9t\xC3\xA9\nx", "1,3", "1,3"},  // columns count characters, not bytes
+        {"\xC3\xA9t\xC3\xA9\nx", "1,99", "1,4"},
+    };
+    for (const CaretCase &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " @ " + c.set);
+        // Widget behind the model: the pending caret is clamped on read.
+        TrovaStoreAttribute(ml, "VALUE", c.text);
+        TrovaSetAttribute(ml, "CARET", c.set);
+        EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), c.expect);
+        // Widget current: the same position once the widget has the text.
+        trovatest::pump();
+        EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), c.expect);
+        TrovaSetAttribute(ml, "CARET", "1,1");
+        TrovaSetAttribute(ml, "CARET", c.set);
+        EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), c.expect);
+    }
+}
+
+TEST_F(TextTest, CaretEndBringsTheLastLineIntoTheWidget) {
+    std::string text;
+    for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\n";
+    TrovaStoreAttribute(ml, "VALUE", text.c_str());
+    TrovaSetAttribute(ml, "CARET", "65535,65535");
+    trovatest::pump();
+    QTextCursor cur = edit()->textCursor();
+    EXPECT_EQ(cur.blockNumber(), 200);
+    EXPECT_TRUE(cur.atEnd());
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "201,1");
+}
+
+TEST_F(TextTest, SelectionSpansTheGivenPositions) {
+    TrovaStoreAttribute(ml, "VALUE", "001: | a = 1\n002:B| b = 2\n003: | c = 3\n");
+    TrovaSetfAttribute(ml, "CARET", "%d,7", 2);
+    TrovaSetfAttribute(ml, "SELECTION", "%d,1:%d,7", 2, 2);
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "SELECTION")), "2,1:2,7");
+    trovatest::pump();
+    EXPECT_EQ(edit()->textCursor().selectedText().toStdString(), "002:B|");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "SELECTION")), "2,1:2,7");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "2,7");
+    // Clamped like the caret, and cleared by NULL.
+    TrovaSetAttribute(ml, "SELECTION", "3,1:9,9");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "SELECTION")), "3,1:4,1");
+    TrovaSetAttribute(ml, "SELECTION", nullptr);
+    EXPECT_EQ(TrovaGetAttribute(ml, "SELECTION"), nullptr);
+}
+
+struct AppendCase {
+    const char *text;
+    const char *caret;
+    const char *append;
+    const char *expect;
+    const char *caretAfter;
+};
+
+TEST_F(TextTest, AppendInsertsAtTheCaretAndMovesItPastTheText) {
+    const AppendCase cases[] = {
+        {"hello world", "1,6", ",", "hello, world", "1,7"},
+        {"ab\ncd", "65535,65535", "\nef", "ab\ncd\nef", "3,3"},
+        {"ab\ncd", "1,1", "x\ny", "x\nyab\ncd", "2,2"},
+        {"", "1,1", "first", "first", "1,6"},
+    };
+    for (bool widgetCurrent : {false, true}) {
+        for (const AppendCase &c : cases) {
+            SCOPED_TRACE(std::string(c.text) + " + " + c.append + (widgetCurrent ? " (widget)" : " (model)"));
+            TrovaStoreAttribute(ml, "VALUE", c.text);
+            if (widgetCurrent) trovatest::pump();
+            TrovaSetAttribute(ml, "CARET", c.caret);
+            TrovaSetAttribute(ml, "APPEND", c.append);
+            EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), c.expect);
+            EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), c.caretAfter);
+            trovatest::pump();
+            EXPECT_EQ(shown(ml), c.expect);
+        }
+    }
+}
+
+TEST_F(TextTest, ManyStoresReadBackTheLatestAndTheWidgetCatchesUp) {
+    std::string last;
+    for (int i = 0; i < 500; ++i) {
+        last = "message " + std::to_string(i) + "\n";
+        TrovaStoreAttribute(ml, "VALUE", last.c_str());
+        ASSERT_EQ(str(TrovaGetAttribute(ml, "VALUE")), last);
+    }
+    trovatest::pump();
+    EXPECT_EQ(shown(ml), last);
+}
+
+TEST_F(TextTest, StoreCopiesTheCallersText) {
+    char buf[16] = "first";
+    TrovaStoreAttribute(ml, "VALUE", buf);
+    std::strcpy(buf, "changed");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), "first");
+}
+
+TEST_F(TextTest, HeldCaretStaysWhenTheValueIsReplaced) {
+    TrovaStoreAttribute(ml, "VALUE", "one\ntwo\nthree\n");
+    trovatest::pump();
+    TrovaSetAttribute(ml, "CARET", "2,2");
+    TrovaStoreAttribute(ml, "VALUE", "one\ntwo\nthree\nfour\n");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "2,2");
+    TrovaStoreAttribute(ml, "VALUE", "x");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "1,2");
+}
+
+struct Bytes8Case {
+    const char *bytes;
+    const char *showsUtf8;
+};
+
+TEST_F(TextTest, ValidUtf8ShowsAsUtf8AndOtherBytesAsWindows1252) {
+    const Bytes8Case cases[] = {
+        {"20\xB0" "C", "20\xC2\xB0" "C"},                 // 0xB0 alone: degree sign
+        {"caf\xC3\xA9", "caf\xC3\xA9"},                   // valid UTF-8 stays
+        {"\x80 \x93q\x94", "\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D"},  // euro, curly quotes
+        {"mix \xC3\xA9 and \xE9", "mix \xC3\xA9 and \xC3\xA9"},
+        {"\xC3(", "\xC3\x83("},                            // broken sequence: byte by byte
+    };
+    for (const Bytes8Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        TrovaStoreAttribute(ml, "VALUE", c.bytes);
+        trovatest::pump();
+        EXPECT_EQ(shown(ml), c.showsUtf8);
+        EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), c.bytes) << "unedited text reads back as set";
+    }
+    TrovaHandle *label = TrovaLabel("90\xB0");
+    showInDialog(label);
+    EXPECT_EQ(shown(label), "90\xC2\xB0");
+}
+
+TEST_F(TextTest, TypedTextComesBackAsUtf8) {
+    TrovaStoreAttribute(ml, "VALUE", "");
+    trovatest::pump();
+    trovatest::type(ml, "x = \"\xC3\xA9\xC2\xB0\"");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), "x = \"\xC3\xA9\xC2\xB0\"");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "1,9");
+    trovatest::key(ml, Qt::Key_Return);
+    trovatest::type(ml, "y");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), "x = \"\xC3\xA9\xC2\xB0\"\ny");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "2,2");
+}
+
+TEST_F(TextTest, ReadOnlyPaneIgnoresTyping) {
+    TrovaSetAttributes(ml, "READONLY=YES, BGCOLOR=\"224 224 224\", FONT=COURIER_NORMAL_12");
+    TrovaStoreAttribute(ml, "VALUE", "fixed");
+    trovatest::pump();
+    trovatest::type(ml, "zz");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), "fixed");
+    EXPECT_TRUE(edit()->isReadOnly());
+    EXPECT_EQ(edit()->palette().color(QPalette::Base), QColor(224, 224, 224));
+    EXPECT_TRUE(edit()->font().fixedPitch());
+    EXPECT_EQ(edit()->font().pointSize(), 12);
+}
+
+class LineTextTest : public TrovaTest {};
+
+TEST_F(LineTextTest, ValueCaretAppendAndMask) {
+    TrovaHandle *t = TrovaText("do_nothing");
+    showInDialog(t);
+    TrovaSetAttribute(t, "VALUE", "print(1)");
+    EXPECT_EQ(shown(t), "print(1)");
+    TrovaSetAttribute(t, "CARET", "1,8");
+    EXPECT_EQ(str(TrovaGetAttribute(t, "CARET")), "1,8");
+    TrovaSetAttribute(t, "APPEND", "+1");
+    EXPECT_EQ(str(TrovaGetAttribute(t, "VALUE")), "print(1+1)");
+    TrovaSetAttribute(t, "VALUE", "");
+    trovatest::type(t, "\xC3\xBC");
+    EXPECT_EQ(str(TrovaGetAttribute(t, "VALUE")), "\xC3\xBC");
+
+    TrovaHandle *num = TrovaText("do_nothing");
+    showInDialog(num);
+    TrovaSetAttributes(num, "SIZE=40, VALUE=1, MASK=#####");
+    EXPECT_EQ(str(TrovaGetAttribute(num, "VALUE")), "1");
+    trovatest::type(num, "2a34567");
+    EXPECT_EQ(str(TrovaGetAttribute(num, "VALUE")), "12345") << "digits only, at most five";
+}
+
+}  // namespace
