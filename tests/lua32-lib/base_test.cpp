@@ -1,5 +1,6 @@
 // The predefined functions: results, edge cases and exact error texts.
 #include "lib_fixture.h"
+#include "lualib.h"
 
 #include "lauxlib.h"
 

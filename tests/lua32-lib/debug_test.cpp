@@ -3,6 +3,7 @@
 
 #include "lauxlib.h"
 #include "lib_fixture.h"
+#include "lualib.h"
 #include "luadebug.h"
 
 namespace {

@@ -24,6 +24,7 @@ class LuaLib : public ::testing::Test {
   // ("" for a silent error, "<no error>" if it succeeded).
   std::string error_of(const std::string &chunk);
 
+ public:
   // Every message passed to _ERRORMESSAGE, separated by newlines.
   static std::string errors;
   // Every text passed to _ALERT.
