@@ -36,12 +36,27 @@ QWidget *currentModal() {
     return QApplication::activeModalWidget();
 }
 
+// Forgets the answered modal once it hides, so that a widget shown again
+// (a menu or dialog popped up twice) is answered again.
+class HideForget : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Hide && answered == o) {
+            answered = nullptr;
+            o->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+HideForget hideForget;
+
 void poll() {
     if (answers.empty()) return;
     QWidget *m = currentModal();
     if (!m || !m->isVisible()) return;
     if (answered && answered == m && m->isVisible()) return;
     answered = m;
+    m->installEventFilter(&hideForget);
     lastTitle = m->windowTitle().toStdString();
     auto answer = std::move(answers.front());
     answers.pop_front();
