@@ -1,0 +1,539 @@
+/* The C API: handles, the lua2C and C2lua stacks, blocks and references. */
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include "lstate.h"
+#include "lcore_services.h"
+
+using namespace lua32;
+
+namespace {
+
+inline lua_State *S() { return lua_state; }
+
+inline TValue *Address(lua_State *L, lua_Object o) { return L->stack + (o - 1); }
+
+/* Handles are valid only inside the current C frame's area. */
+inline bool validhandle(lua_State *L, lua_Object o) {
+  return o != LUA_NOOBJECT && (int)o <= STACK_SIZE && L->stack + (o - 1) < L->top;
+}
+
+void checkCparams(lua_State *L, int n) {
+  if (L->top - (L->stack + L->Cstack.base) < n)
+    luaD_error(L, "API error - wrong number of arguments in C2lua stack");
+}
+
+void api_push(lua_State *L, const TValue *v) {
+  if (L->top >= L->stack_last) luaD_error(L, "Lua2C - C2Lua overflow");
+  *L->top++ = *v;
+}
+
+/* Moves the value on top below the C2lua stack and returns its handle. */
+lua_Object put_top(lua_State *L) {
+  TValue v = L->top[-1];
+  TValue *base = L->stack + L->Cstack.base;
+  memmove(base + 1, base, sizeof(TValue) * (size_t)(L->top - 1 - base));
+  *base = v;
+  L->Cstack.base++;
+  return (lua_Object)L->Cstack.base;
+}
+
+lua_Object put_value(lua_State *L, const TValue *v) {
+  api_push(L, v);
+  return put_top(L);
+}
+
+/* The n values on top become the lua2C values. */
+void set_results(lua_State *L, int n) {
+  TValue tmp[2];
+  for (int i = 0; i < n; i++) tmp[i] = L->top[i - n];
+  L->top -= n;
+  TValue *base = L->stack + L->Cstack.base;
+  memmove(base + n, base, sizeof(TValue) * (size_t)(L->top - base));
+  for (int i = 0; i < n; i++) base[i] = tmp[i];
+  L->top += n;
+  L->Cstack.lua2C = L->Cstack.base;
+  L->Cstack.num = n;
+  L->Cstack.base += n;
+}
+
+TValue *value_of(lua_State *L, lua_Object o) {
+  if (o == LUA_NOOBJECT || !L) return nullptr;
+  return Address(L, o);
+}
+
+[[noreturn]] void argerror(lua_State *L, int n, const char *detail) {
+  const char *name = "?";
+  if (L->ci > L->base_ci) {
+    TValue *f = L->stack + L->ci->func;
+    const char *nm;
+    const char *kind = luaG_getobjname(L, f, &nm);
+    if (*kind) name = nm;
+  }
+  luaD_errorf(L, "bad argument #%d to function `%.50s' (%s)", n, name, detail);
+}
+
+void checkusertag(lua_State *L, int tag) {
+  if (tag > FIRST_USER_TAG || tag < L->last_tag) luaD_errorf(L, "tag %d was not created by `newtag'", tag);
+}
+
+}  // namespace
+
+extern "C" {
+
+lua_Object lua_settagmethod(int tag, const char *event) {
+  lua_State *L = S();
+  checkCparams(L, 1);
+  TValue old;
+  luaT_settagmethod(L, tag, event, L->top - 1, &old);
+  L->top--;
+  return put_value(L, &old);
+}
+
+lua_Object lua_gettagmethod(int tag, const char *event) {
+  lua_State *L = S();
+  luaT_checktag(L, tag);
+  int ev = luaT_validevent(L, event);
+  return put_value(L, luaT_gettm(L, tag, ev));
+}
+
+int lua_newtag(void) { return luaT_newtag(S()); }
+
+int lua_copytagmethods(int tagto, int tagfrom) {
+  lua_State *L = S();
+  luaT_checktag(L, tagto);
+  luaT_checktag(L, tagfrom);
+  for (int e = 0; e < EV_N; e++) {
+    const TValue v = *luaT_gettm(L, tagfrom, e);
+    L->tmtable[(size_t)(-tagto) * EV_N + e] = v;
+    if (v.tt != TNIL) L->eventmask |= 1u << e;
+  }
+  return tagto;
+}
+
+void lua_settag(int tag) {
+  lua_State *L = S();
+  checkCparams(L, 1);
+  TValue *o = L->top - 1;
+  switch (o->tt) {
+    case TTABLE: checkusertag(L, tag); o->v.h->tag = tag; break;
+    case TUDATA: checkusertag(L, tag); o->v.u->tag = tag; break;
+    case TNUMBER: luaD_error(L, "cannot change the tag of a number");
+    case TSTRING: luaD_error(L, "cannot change the tag of a string");
+    case TNIL: luaD_error(L, "cannot change the tag of a nil");
+    default: luaD_error(L, "cannot change the tag of a function");
+  }
+  L->top--;
+}
+
+void lua_error(const char *s) {
+  lua_State *L = S();
+  if (!L) {
+    if (s) fprintf(stderr, "lua error: %s\n", s);
+    exit(1);
+  }
+  luaD_error(L, s);
+}
+
+int lua_dostring(const char *str) {
+  lua_State *L = S();
+  if (!str) return 1;
+  if (str[0] == 27) {
+    L->top = L->stack + L->Cstack.base;
+    luaD_pcall(L, [](lua_State *L, void *) { luaD_error(L, "`dostring' cannot run pre-compiled code"); }, nullptr);
+    L->Cstack.num = 0;
+    return 1;
+  }
+  return luaD_protectedparse_and_run(L, str, strlen(str), str);
+}
+
+int lua_dobuffer(const char *buff, int size, const char *name) {
+  lua_State *L = S();
+  if (!buff || size < 0) return 1;
+  std::string source = name ? name : "?";
+  if (size > 0 && buff[0] == 27) {
+    L->top = L->stack + L->Cstack.base;
+    luaD_pcall(L, [](lua_State *L, void *ud) {
+      luaD_errorf(L, "cannot run pre-compiled code in %.200s", (const char *)ud);
+    }, (void *)source.c_str());
+    L->Cstack.num = 0;
+    return 1;
+  }
+  return luaD_protectedparse_and_run(L, buff, (size_t)size, source.c_str());
+}
+
+int lua_dofile(const char *filename) {
+  lua_State *L = S();
+  FILE *f = filename ? fopen(filename, "r") : stdin;
+  if (!f) return 2;
+  std::string data;
+  char buf[8192];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  if (f != stdin) fclose(f);
+  std::string source = "@";
+  source += filename ? filename : "(stdin)";
+  if (!data.empty() && data[0] == 27) {
+    L->top = L->stack + L->Cstack.base;
+    luaD_pcall(L, [](lua_State *L, void *ud) {
+      luaD_errorf(L, "cannot run pre-compiled code in %.200s", (const char *)ud);
+    }, (void *)source.c_str());
+    L->Cstack.num = 0;
+    return 1;
+  }
+  return luaD_protectedparse_and_run(L, data.data(), data.size(), source.c_str());
+}
+
+int lua_callfunction(lua_Object function) {
+  lua_State *L = S();
+  if (function == LUA_NOOBJECT) return 1;
+  TValue f = *Address(L, function);
+  TValue *base = L->stack + L->Cstack.base;
+  if (L->top >= L->stack_last) {
+    L->top = base;
+    L->Cstack.num = 0;
+    luaD_pcall(L, [](lua_State *L, void *) { luaD_error(L, "Lua2C - C2Lua overflow"); }, nullptr);
+    return 1;
+  }
+  memmove(base + 1, base, sizeof(TValue) * (size_t)(L->top - base));
+  *base = f;
+  L->top++;
+  int first = L->Cstack.base;
+  int status = luaD_pcall(L, [](lua_State *L, void *) {
+    luaD_call(L, L->stack + L->Cstack.base, MULT_RET);
+  }, nullptr);
+  if (status) L->top = L->stack + first;
+  L->Cstack.lua2C = first;
+  L->Cstack.num = (int)(L->top - L->stack) - first;
+  L->Cstack.base = (int)(L->top - L->stack);
+  return status;
+}
+
+void lua_beginblock(void) {
+  lua_State *L = S();
+  L->Cblocks.push_back(L->Cstack);
+}
+
+void lua_endblock(void) {
+  lua_State *L = S();
+  if (!L || L->Cblocks.empty()) return;
+  L->Cstack = L->Cblocks.back();
+  L->Cblocks.pop_back();
+  L->top = L->stack + L->Cstack.base;
+}
+
+lua_Object lua_lua2C(int number) {
+  lua_State *L = S();
+  if (number <= 0 || number > L->Cstack.num) return LUA_NOOBJECT;
+  return (lua_Object)(L->Cstack.lua2C + number);
+}
+
+int lua_isnil(lua_Object o) {
+  TValue *v = value_of(S(), o);
+  return v && v->tt == TNIL;
+}
+int lua_istable(lua_Object o) {
+  TValue *v = value_of(S(), o);
+  return v && v->tt == TTABLE;
+}
+int lua_isuserdata(lua_Object o) {
+  TValue *v = value_of(S(), o);
+  return v && v->tt == TUDATA;
+}
+int lua_iscfunction(lua_Object o) {
+  TValue *v = value_of(S(), o);
+  return v && v->tt == TCCL;
+}
+int lua_isfunction(lua_Object o) {
+  TValue *v = value_of(S(), o);
+  return v && (v->tt == TCCL || v->tt == TLCL);
+}
+int lua_isnumber(lua_Object o) {
+  TValue *v = value_of(S(), o);
+  return v && luaV_tonumber(v);
+}
+int lua_isstring(lua_Object o) {
+  TValue *v = value_of(S(), o);
+  return v && (v->tt == TSTRING || v->tt == TNUMBER);
+}
+
+double lua_getnumber(lua_Object o) {
+  TValue *v = value_of(S(), o);
+  if (!v || !luaV_tonumber(v)) return 0;
+  return v->v.n;
+}
+
+char *lua_getstring(lua_Object o) {
+  lua_State *L = S();
+  TValue *v = value_of(L, o);
+  if (!v || !luaV_tostring(L, v)) return nullptr;
+  return v->v.s->data;
+}
+
+long lua_strlen(lua_Object o) {
+  lua_State *L = S();
+  TValue *v = value_of(L, o);
+  if (!v || !luaV_tostring(L, v)) return 0;
+  return (long)v->v.s->len;
+}
+
+lua_CFunction lua_getcfunction(lua_Object o) {
+  TValue *v = value_of(S(), o);
+  return v && v->tt == TCCL ? v->v.ccl->f : nullptr;
+}
+
+void *lua_getuserdata(lua_Object o) {
+  TValue *v = value_of(S(), o);
+  return v && v->tt == TUDATA ? v->v.u->p : nullptr;
+}
+
+void lua_pushnil(void) {
+  TValue v;
+  setnil(&v);
+  api_push(S(), &v);
+}
+
+void lua_pushnumber(double n) {
+  TValue v;
+  setnum(&v, n);
+  api_push(S(), &v);
+}
+
+void lua_pushlstring(const char *s, long len) {
+  lua_State *L = S();
+  if (!s) {
+    lua_pushnil();
+    return;
+  }
+  if (L->top >= L->stack_last) luaD_error(L, "Lua2C - C2Lua overflow");
+  TString *ts = luaS_newlstr(L, s, len < 0 ? 0 : (size_t)len);
+  setgc(L->top, &ts->gch, TSTRING);
+  L->top++;
+  luaC_checkGC(L);
+}
+
+void lua_pushstring(const char *s) {
+  if (!s) lua_pushnil();
+  else lua_pushlstring(s, (long)strlen(s));
+}
+
+void lua_pushcclosure(lua_CFunction fn, int n) {
+  lua_State *L = S();
+  if (n < 0) n = 0;
+  checkCparams(L, n);
+  CClosure *c;
+  if (n == 0) {
+    auto it = L->cfuncs.find((void *)fn);
+    if (it != L->cfuncs.end()) c = it->second;
+    else {
+      c = luaF_newCclosure(L, fn, 0);
+      L->cfuncs[(void *)fn] = c;
+    }
+  } else {
+    c = luaF_newCclosure(L, fn, n);
+    for (int i = 0; i < n; i++) c->up[i] = L->top[i - n];
+    L->top -= n;
+  }
+  setgc(L->top, &c->gch, TCCL);
+  L->top++;
+  luaC_checkGC(L);
+}
+
+void lua_pushusertag(void *u, int tag) {
+  lua_State *L = S();
+  if (tag != LUA_ANYTAG && tag != 0) checkusertag(L, tag);
+  if (L->top >= L->stack_last) luaD_error(L, "Lua2C - C2Lua overflow");
+  Udata *ud = luaF_getudata(L, u, tag);
+  setgc(L->top, &ud->gch, TUDATA);
+  L->top++;
+  luaC_checkGC(L);
+}
+
+void lua_pushobject(lua_Object o) {
+  lua_State *L = S();
+  if (o == LUA_NOOBJECT) luaD_error(L, "API error - attempt to push a NOOBJECT");
+  TValue v = *Address(L, o);
+  api_push(L, &v);
+}
+
+lua_Object lua_pop(void) {
+  lua_State *L = S();
+  checkCparams(L, 1);
+  return put_top(L);
+}
+
+lua_Object lua_getglobal(const char *name) {
+  lua_State *L = S();
+  TString *ts = luaS_new(L, name);
+  TValue res;
+  luaV_getglobal(L, ts, &res);
+  return put_value(L, &res);
+}
+
+lua_Object lua_rawgetglobal(const char *name) {
+  lua_State *L = S();
+  TString *ts = luaS_new(L, name);
+  return put_value(L, &ts->gval);
+}
+
+void lua_setglobal(const char *name) {
+  lua_State *L = S();
+  checkCparams(L, 1);
+  TString *ts = luaS_new(L, name);
+  luaV_setglobal(L, ts, L->top - 1);
+  L->top--;
+}
+
+void lua_rawsetglobal(const char *name) {
+  lua_State *L = S();
+  checkCparams(L, 1);
+  TString *ts = luaS_new(L, name);
+  ts->gval = L->top[-1];
+  L->top--;
+}
+
+void lua_settable(void) {
+  lua_State *L = S();
+  checkCparams(L, 3);
+  luaV_settable(L, L->top - 3, L->top - 2, L->top - 1);
+  L->top -= 3;
+}
+
+void lua_rawsettable(void) {
+  lua_State *L = S();
+  checkCparams(L, 3);
+  luaV_rawsettable(L, L->top - 3, L->top - 2, L->top - 1);
+  L->top -= 3;
+}
+
+lua_Object lua_gettable(void) {
+  lua_State *L = S();
+  checkCparams(L, 2);
+  TValue res;
+  luaV_gettable(L, L->top - 2, L->top - 1, &res);
+  L->top -= 2;
+  return put_value(L, &res);
+}
+
+lua_Object lua_rawgettable(void) {
+  lua_State *L = S();
+  checkCparams(L, 2);
+  TValue res;
+  luaV_rawgettable(L, L->top - 2, L->top - 1, &res);
+  L->top -= 2;
+  return put_value(L, &res);
+}
+
+int lua_tag(lua_Object o) {
+  TValue *v = value_of(S(), o);
+  return v ? luaT_tag(v) : TAG_NIL;
+}
+
+char *lua_nextvar(const char *varname) {
+  lua_State *L = S();
+  uint32_t bucket = 0;
+  TString *p = nullptr;
+  if (varname) {
+    TString *ts = luaS_new(L, varname);
+    if (ts->gval.tt == TNIL) argerror(L, 1, "variable name expected");
+    bucket = ts->hash % L->strsize;
+    p = ts->hnext;
+  } else p = L->strt[0];
+  for (;;) {
+    while (!p) {
+      if (++bucket >= L->strsize) return nullptr;
+      p = L->strt[bucket];
+    }
+    if (p->gval.tt != TNIL) break;
+    p = p->hnext;
+  }
+  TValue name;
+  setgc(&name, &p->gch, TSTRING);
+  api_push(L, &name);
+  api_push(L, &p->gval);
+  set_results(L, 2);
+  return p->data;
+}
+
+int lua_next(lua_Object o, int i) {
+  lua_State *L = S();
+  TValue *t = value_of(L, o);
+  if (!t || t->tt != TTABLE) argerror(L, 1, "table expected");
+  if (i < 0) i = 0;
+  int slot = luaH_next(t->v.h, i);
+  if (slot < 0) return 0;
+  Node *n = &t->v.h->node[slot];
+  api_push(L, &n->key);
+  api_push(L, &n->val);
+  set_results(L, 2);
+  return slot + 1;
+}
+
+int lua_ref(int lock) {
+  lua_State *L = S();
+  checkCparams(L, 1);
+  TValue v = *--L->top;
+  if (v.tt == TNIL) return -1;
+  size_t r = 0;
+  while (r < L->refs.size() && L->refs[r].status != 0) r++;
+  if (r == L->refs.size()) L->refs.push_back({});
+  L->refs[r].v = v;
+  L->refs[r].status = lock ? 1 : 2;
+  return (int)r;
+}
+
+lua_Object lua_getref(int ref) {
+  lua_State *L = S();
+  if (ref == -1) {
+    TValue v;
+    setnil(&v);
+    return put_value(L, &v);
+  }
+  if (ref < 0 || (size_t)ref >= L->refs.size()) return LUA_NOOBJECT;
+  Ref &r = L->refs[(size_t)ref];
+  if (r.status != 1 && r.status != 2) return LUA_NOOBJECT;
+  TValue v = r.v;
+  return put_value(L, &v);
+}
+
+void lua_unref(int ref) {
+  lua_State *L = S();
+  if (ref < 0 || (size_t)ref >= L->refs.size()) return;
+  L->refs[(size_t)ref].status = 0;
+  setnil(&L->refs[(size_t)ref].v);
+}
+
+lua_Object lua_createtable(void) {
+  lua_State *L = S();
+  if (L->top >= L->stack_last) luaD_error(L, "Lua2C - C2Lua overflow");
+  Table *t = luaH_new(L, 0);
+  setgc(L->top, &t->gch, TTABLE);
+  L->top++;
+  lua_Object o = put_top(L);
+  luaC_checkGC(L);
+  return o;
+}
+
+long lua_collectgarbage(long limit) {
+  return luaC_collect(S(), limit);
+}
+
+lua_Object lua_seterrormethod(void) {
+  lua_State *L = S();
+  checkCparams(L, 1);
+  TValue old = L->errormessage_name->gval;
+  L->errormessage_name->gval = *--L->top;
+  return put_value(L, &old);
+}
+
+const void *luaI_objaddress(lua_Object o) {
+  TValue *v = value_of(S(), o);
+  if (!v) return nullptr;
+  switch (v->tt) {
+    case TTABLE: case TLCL: case TCCL: return v->v.gc;
+    case TUDATA: return v->v.u->p;
+    default: return nullptr;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,291 @@
+/* Calls, hooks, errors and protected execution. */
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include "lstate.h"
+
+namespace lua32 {
+
+namespace {
+
+constexpr int LUA_MINSTACK = 20;
+
+void callerrormethod(lua_State *L, const char *msg) {
+  TValue em = L->errormessage_name->gval;
+  if (em.tt != TLCL && em.tt != TCCL) return;
+  L->in_errormethod = 1;
+  TValue *oldlast = L->stack_last;
+  L->stack_last = L->stack + STACK_SIZE - 8;
+  TValue *oldtop = L->top;
+  CBlock oldC = L->Cstack;
+  CallInfo *oldci = L->ci;
+  size_t oldblocks = L->Cblocks.size();
+  int oldnC = L->nCcalls;
+  if (L->top + 4 < L->stack_last && L->ci + 2 < L->end_ci) {
+    L->nprotected++;
+    try {
+      *L->top++ = em;
+      setgc(L->top, &luaS_new(L, msg)->gch, TSTRING);
+      L->top++;
+      luaD_call(L, L->top - 2, 0);
+    } catch (LuaError &) {
+    } catch (std::bad_alloc &) {
+    }
+    L->nprotected--;
+  }
+  L->top = oldtop;
+  L->Cstack = oldC;
+  L->ci = oldci;
+  L->Cblocks.resize(oldblocks);
+  L->nCcalls = oldnC;
+  L->stack_last = oldlast;
+  L->in_errormethod = 0;
+}
+
+void callC(lua_State *L, TValue *func, int nresults) {
+  CClosure *c = func->v.ccl;
+  int nup = c->nup;
+  if (L->top + nup + LUA_MINSTACK > L->stack_last || L->ci + 1 >= L->end_ci)
+    luaD_error(L, "stack size overflow");
+  if (nup) {
+    TValue *args = func + 1;
+    memmove(args + nup, args, sizeof(TValue) * (size_t)(L->top - args));
+    for (int i = 0; i < nup; i++) args[i] = c->up[i];
+    L->top += nup;
+  }
+  CallInfo *ci = ++L->ci;
+  ci->func = (int)(func - L->stack);
+  ci->base = ci->func + 1;
+  ci->cl = nullptr;
+  ci->pc = nullptr;
+  ci->nresults = nresults;
+  ci->line = -1;
+  ci->entry = 1;
+  ci->saved = L->Cstack;
+  ci->savedblocks = (int)L->Cblocks.size();
+  L->Cstack.lua2C = ci->base;
+  L->Cstack.num = (int)(L->top - (func + 1));
+  L->Cstack.base = (int)(L->top - L->stack);
+  if (L->callhook) luaD_callhook(L, ci, 0);
+  c->f();
+  if (L->callhook) luaD_callhook(L, ci, 1);
+  TValue *first = L->stack + L->Cstack.base;
+  int n = (int)(L->top - first);
+  L->Cstack = ci->saved;
+  L->Cblocks.resize((size_t)ci->savedblocks);
+  L->ci--;
+  TValue *res = func;
+  for (int i = 0; i < n; i++) res[i] = first[i];
+  if (nresults == MULT_RET) L->top = res + n;
+  else {
+    for (int i = n; i < nresults; i++) setnil(&res[i]);
+    L->top = res + nresults;
+  }
+}
+
+}  // namespace
+
+void luaD_checkstack(lua_State *L, int n) {
+  if (L->top + n > L->stack_last) luaD_error(L, "stack size overflow");
+}
+
+[[noreturn]] void luaD_error(lua_State *L, const char *msg) {
+  if (msg && !L->in_errormethod) callerrormethod(L, msg);
+  if (L->nprotected == 0) {
+    if (!L->in_errormethod) callerrormethod(L, "exit(1). Unable to recover.\n");
+    exit(1);
+  }
+  throw LuaError{};
+}
+
+[[noreturn]] void luaD_errorf(lua_State *L, const char *fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  luaD_error(L, buf);
+}
+
+CallInfo *luaD_ci_of_func(lua_State *L, int funcidx) {
+  for (CallInfo *ci = L->ci; ci > L->base_ci; ci--)
+    if (ci->func == funcidx) return ci;
+  return nullptr;
+}
+
+void luaD_callhook(lua_State *L, CallInfo *ci, int isreturn) {
+  lua_CHFunction h = L->callhook;
+  if (!h) return;
+  CBlock saved = L->Cstack;
+  TValue *savedtop = L->top;
+  size_t nb = L->Cblocks.size();
+  L->Cstack.base = L->Cstack.lua2C = (int)(L->top - L->stack);
+  L->Cstack.num = 0;
+  if (isreturn) h(LUA_NOOBJECT, (char *)"(return)", 0);
+  else if (ci->cl) h((lua_Function)(ci->func + 1), ci->cl->p->source->data, ci->cl->p->linedefined);
+  else h((lua_Function)(ci->func + 1), (char *)"(C)", -1);
+  L->Cstack = saved;
+  L->top = savedtop;
+  L->Cblocks.resize(nb);
+}
+
+void luaD_linehook(lua_State *L, int line) {
+  lua_LHFunction h = L->linehook;
+  if (!h) return;
+  CBlock saved = L->Cstack;
+  TValue *savedtop = L->top;
+  size_t nb = L->Cblocks.size();
+  L->Cstack.base = L->Cstack.lua2C = (int)(L->top - L->stack);
+  L->Cstack.num = 0;
+  h(line);
+  L->Cstack = saved;
+  L->top = savedtop;
+  L->Cblocks.resize(nb);
+}
+
+void luaD_call(lua_State *L, TValue *func, int nresults) {
+  if (++L->nCcalls > MAX_C_CALLS) {
+    L->nCcalls--;
+    luaD_error(L, "stack size overflow");
+  }
+  switch (func->tt) {
+    case TLCL: {
+      CallInfo *ci = luaD_precall_lua(L, func, nresults);
+      ci->entry = 1;
+      luaV_execute(L, ci);
+      break;
+    }
+    case TCCL:
+      callC(L, func, nresults);
+      break;
+    default: {
+      const TValue *tm = luaT_gettmbyobj(L, func, EV_FUNCTION);
+      if (tm->tt == TNIL) luaD_error(L, "call expression not a function");
+      luaD_checkstack(L, 1);
+      memmove(func + 1, func, sizeof(TValue) * (size_t)(L->top - func));
+      L->top++;
+      *func = *tm;
+      luaD_call(L, func, nresults);
+      break;
+    }
+  }
+  L->nCcalls--;
+}
+
+CallInfo *luaD_precall_lua(lua_State *L, TValue *func, int nresults) {
+  LClosure *cl = func->v.lcl;
+  Proto *p = cl->p;
+  TValue *base = func + 1;
+  if (base + p->maxstack > L->stack_last || L->ci + 1 >= L->end_ci)
+    luaD_error(L, "stack size overflow");
+  int nargs = (int)(L->top - base);
+  int np = p->numparams;
+  for (; nargs < np; nargs++) setnil(L->top++);
+  if (p->isvararg) {
+    int extra = nargs - np;
+    Table *t = luaH_new(L, extra + 1);
+    TValue tv;
+    setgc(&tv, &t->gch, TTABLE);
+    for (int i = 0; i < extra; i++) *luaH_set(L, t, (setnum(&tv, i + 1), &tv)) = base[np + i];
+    TValue key, n;
+    setgc(&key, &luaS_new(L, "n")->gch, TSTRING);
+    setnum(&n, extra);
+    *luaH_set(L, t, &key) = n;
+    setgc(&base[np], &t->gch, TTABLE);
+    L->top = base + np + 1;
+  } else L->top = base + np;
+  CallInfo *ci = ++L->ci;
+  ci->func = (int)(func - L->stack);
+  ci->base = ci->func + 1;
+  ci->cl = cl;
+  ci->pc = p->code;
+  ci->nresults = nresults;
+  ci->line = -1;
+  ci->entry = 0;
+  if (L->callhook) luaD_callhook(L, ci, 0);
+  return ci;
+}
+
+void luaD_adjusttop(lua_State *L, TValue *newtop) {
+  while (L->top < newtop) setnil(L->top++);
+  L->top = newtop;
+}
+
+void luaD_callTM(lua_State *L, const TValue *f, int nargs, int nresults) {
+  luaD_checkstack(L, 1);
+  TValue *base = L->top - nargs;
+  memmove(base + 1, base, sizeof(TValue) * (size_t)nargs);
+  *base = *f;
+  L->top++;
+  luaD_call(L, base, nresults);
+}
+
+int luaD_pcall(lua_State *L, void (*f)(lua_State *, void *), void *ud) {
+  int oldtop = (int)(L->top - L->stack);
+  CallInfo *oldci = L->ci;
+  CBlock oldC = L->Cstack;
+  size_t oldblocks = L->Cblocks.size();
+  int oldnC = L->nCcalls;
+  TValue *oldlast = L->stack_last;
+  int olderr = L->in_errormethod;
+  L->nprotected++;
+  int status = 0;
+  try {
+    f(L, ud);
+  } catch (LuaError &) {
+    status = 1;
+  } catch (std::bad_alloc &) {
+    if (!L->in_errormethod) callerrormethod(L, "not enough memory");
+    status = 1;
+  }
+  L->nprotected--;
+  if (status) {
+    L->top = L->stack + oldtop;
+    L->ci = oldci;
+    L->Cstack = oldC;
+    L->Cblocks.resize(oldblocks);
+    L->nCcalls = oldnC;
+    L->stack_last = oldlast;
+    L->in_errormethod = olderr;
+  }
+  return status;
+}
+
+namespace {
+
+struct RunArgs {
+  const char *buff;
+  size_t size;
+  const char *source;
+};
+
+void run_chunk(lua_State *L, void *ud) {
+  RunArgs *a = (RunArgs *)ud;
+  TString *src = luaS_new(L, a->source);
+  Proto *p = luaY_parser(L, a->buff, a->size, src);
+  LClosure *cl = luaF_newLclosure(L, p, 0);
+  setgc(L->top, &cl->gch, TLCL);
+  L->top++;
+  luaC_checkGC(L);
+  luaD_call(L, L->top - 1, MULT_RET);
+}
+
+}  // namespace
+
+int luaD_protectedparse_and_run(lua_State *L, const char *buff, size_t size, const char *source) {
+  int olddebug = L->debug;
+  L->top = L->stack + L->Cstack.base;
+  int first = L->Cstack.base;
+  RunArgs a{buff, size, source};
+  int status = luaD_pcall(L, run_chunk, &a);
+  L->debug = olddebug;
+  if (status) L->top = L->stack + first;
+  L->Cstack.lua2C = first;
+  L->Cstack.num = (int)(L->top - L->stack) - first;
+  L->Cstack.base = (int)(L->top - L->stack);
+  return status;
+}
+
+}  // namespace lua32

@@ -1,0 +1,301 @@
+/* Memory, function objects and the mark-and-sweep collector with its gc events. */
+#include <cstdlib>
+#include <algorithm>
+#include "lstate.h"
+
+namespace lua32 {
+
+void *luaM_alloc(lua_State *L, size_t size) {
+  void *p = malloc(size);
+  if (!p && L && !L->gcrunning) {
+    luaC_collect(L, 0);
+    p = malloc(size);
+  }
+  if (!p) luaD_error(L, "not enough memory");
+  return p;
+}
+
+void luaM_free(void *p) { free(p); }
+
+void luaC_link(lua_State *L, GCObject *o, int tt, long blocks) {
+  o->tt = (uint8_t)tt;
+  o->marked = 0;
+  o->fixed = 0;
+  o->next = L->rootgc;
+  L->rootgc = o;
+  L->nblocks += blocks;
+}
+
+LClosure *luaF_newLclosure(lua_State *L, Proto *p, int nup) {
+  LClosure *c = (LClosure *)luaM_alloc(L, sizeof(LClosure) + sizeof(TValue) * (nup > 0 ? nup - 1 : 0));
+  c->p = p;
+  c->nup = nup;
+  for (int i = 0; i < nup; i++) setnil(&c->up[i]);
+  luaC_link(L, &c->gch, TLCL, 1);
+  return c;
+}
+
+CClosure *luaF_newCclosure(lua_State *L, lua_CFunction f, int nup) {
+  CClosure *c = (CClosure *)luaM_alloc(L, sizeof(CClosure) + sizeof(TValue) * (nup > 0 ? nup - 1 : 0));
+  c->f = f;
+  c->nup = nup;
+  for (int i = 0; i < nup; i++) setnil(&c->up[i]);
+  luaC_link(L, &c->gch, TCCL, 1);
+  return c;
+}
+
+Proto *luaF_newproto(lua_State *L) {
+  Proto *p = (Proto *)luaM_alloc(L, sizeof(Proto));
+  memset((char *)p + sizeof(GCObject), 0, sizeof(Proto) - sizeof(GCObject));
+  p->blocks = 1;
+  luaC_link(L, &p->gch, TPROTO, 1);
+  return p;
+}
+
+Udata *luaF_getudata(lua_State *L, void *ptr, int tag) {
+  auto it = L->udata.find(ptr);
+  Udata *head = it == L->udata.end() ? nullptr : it->second;
+  for (Udata *u = head; u; u = u->chain)
+    if (tag == LUA_ANYTAG || u->tag == tag) return u;
+  Udata *u = (Udata *)luaM_alloc(L, sizeof(Udata));
+  u->p = ptr;
+  u->tag = tag == LUA_ANYTAG ? 0 : tag;
+  u->chain = head;
+  L->udata[ptr] = u;
+  luaC_link(L, &u->gch, TUDATA, 1);
+  return u;
+}
+
+namespace {
+
+inline void markobj(lua_State *L, GCObject *o) {
+  if (!o->marked) {
+    o->marked = 1;
+    if (o->tt != TSTRING) L->gray.push_back(o);
+  }
+}
+
+inline void markvalue(lua_State *L, const TValue *v) {
+  if (v->tt >= TSTRING) markobj(L, v->v.gc);
+}
+
+void propagate(lua_State *L) {
+  while (!L->gray.empty()) {
+    GCObject *o = L->gray.back();
+    L->gray.pop_back();
+    switch (o->tt) {
+      case TTABLE: {
+        Table *t = (Table *)o;
+        for (uint32_t i = 0; i < t->size; i++) {
+          Node *n = &t->node[i];
+          if (n->val.tt != TNIL) {
+            markvalue(L, &n->key);
+            markvalue(L, &n->val);
+          }
+        }
+        break;
+      }
+      case TLCL: {
+        LClosure *c = (LClosure *)o;
+        markobj(L, &c->p->gch);
+        for (int i = 0; i < c->nup; i++) markvalue(L, &c->up[i]);
+        break;
+      }
+      case TCCL: {
+        CClosure *c = (CClosure *)o;
+        for (int i = 0; i < c->nup; i++) markvalue(L, &c->up[i]);
+        break;
+      }
+      case TPROTO: {
+        Proto *p = (Proto *)o;
+        if (p->source) markobj(L, &p->source->gch);
+        for (int i = 0; i < p->sizek; i++) markvalue(L, &p->k[i]);
+        for (int i = 0; i < p->sizep; i++) markobj(L, &p->p[i]->gch);
+        for (int i = 0; i < p->sizelocvars; i++)
+          if (p->locvars[i].name) markobj(L, &p->locvars[i].name->gch);
+        if (p->cache) markobj(L, &p->cache->gch);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void markroots(lua_State *L) {
+  for (TValue *o = L->stack; o < L->top; o++) markvalue(L, o);
+  for (Ref &r : L->refs)
+    if (r.status == 1) markvalue(L, &r.v);
+  for (const TValue &v : L->tmtable) markvalue(L, &v);
+  for (uint32_t i = 0; i < L->strsize; i++)
+    for (TString *s = L->strt[i]; s; s = s->hnext)
+      if (s->gval.tt != TNIL || s->gch.fixed) {
+        s->gch.marked = 1;
+        markvalue(L, &s->gval);
+      }
+  for (CallInfo *ci = L->base_ci + 1; ci <= L->ci; ci++)
+    if (ci->cl) markobj(L, &ci->cl->gch);
+  propagate(L);
+}
+
+long objblocks(GCObject *o) {
+  switch (o->tt) {
+    case TTABLE: return luaH_blocks((Table *)o);
+    case TPROTO: return ((Proto *)o)->blocks;
+    default: return 1;
+  }
+}
+
+void freeobj(lua_State *L, GCObject *o) {
+  switch (o->tt) {
+    case TTABLE: luaH_free(L, (Table *)o); break;
+    case TPROTO: {
+      Proto *p = (Proto *)o;
+      luaM_free(p->code);
+      luaM_free(p->k);
+      luaM_free(p->p);
+      luaM_free(p->locvars);
+      luaM_free(p);
+      break;
+    }
+    case TCCL: {
+      CClosure *c = (CClosure *)o;
+      if (c->nup == 0) {
+        auto it = L->cfuncs.find((void *)c->f);
+        if (it != L->cfuncs.end() && it->second == c) L->cfuncs.erase(it);
+      }
+      luaM_free(c);
+      break;
+    }
+    case TUDATA: {
+      Udata *u = (Udata *)o;
+      auto it = L->udata.find(u->p);
+      if (it != L->udata.end()) {
+        Udata **pp = &it->second;
+        while (*pp && *pp != u) pp = &(*pp)->chain;
+        if (*pp) *pp = u->chain;
+        if (!it->second) L->udata.erase(it);
+      }
+      luaM_free(u);
+      break;
+    }
+    default: luaM_free(o); break;
+  }
+}
+
+/* Calls the gc method of every object in the list: tables oldest first, then userdata. */
+void callgcmethods(lua_State *L, std::vector<GCObject *> &dead) {
+  std::reverse(dead.begin(), dead.end());   /* the object list is newest first */
+  std::stable_partition(dead.begin(), dead.end(), [](GCObject *o) { return o->tt == TTABLE; });
+  for (GCObject *o : dead) {
+    TValue obj;
+    setgc(&obj, o, o->tt);
+    const TValue *tm = luaT_gettmbyobj(L, &obj, EV_GC);
+    if (tm->tt == TNIL) continue;
+    luaD_checkstack(L, 2);
+    *L->top++ = obj;
+    luaD_callTM(L, tm, 1, 0);
+  }
+}
+
+void callnilgc(lua_State *L) {
+  const TValue *tm = luaT_gettm(L, TAG_NIL, EV_GC);
+  if (tm->tt == TNIL) return;
+  luaD_checkstack(L, 2);
+  setnil(L->top++);
+  luaD_callTM(L, tm, 1, 0);
+}
+
+}  // namespace
+
+long luaC_collect(lua_State *L, long limit) {
+  if (L->gcrunning) return 0;
+  L->gcrunning = 1;
+  long before = L->nblocks;
+  markroots(L);
+  /* objects that die now and have gc methods */
+  std::vector<GCObject *> dead;
+  if (L->eventmask & (1u << EV_GC)) {
+    for (GCObject *o = L->rootgc; o; o = o->next) {
+      if (o->marked || (o->tt != TTABLE && o->tt != TUDATA)) continue;
+      TValue obj;
+      setgc(&obj, o, o->tt);
+      if (luaT_gettmbyobj(L, &obj, EV_GC)->tt != TNIL) dead.push_back(o);
+    }
+  }
+  GCObject *boundary = L->rootgc;   /* objects created by gc methods are kept */
+  if (!dead.empty()) {
+    struct Args { std::vector<GCObject *> *dead; } a{&dead};
+    luaD_pcall(L, [](lua_State *L, void *ud) { callgcmethods(L, *((Args *)ud)->dead); }, &a);
+    /* objects resurrected by the methods survive, and so does all they made */
+    for (GCObject *o = L->rootgc; o != boundary; o = o->next) markobj(L, o);
+    markroots(L);
+  }
+  /* weak references to dead objects */
+  for (Ref &r : L->refs)
+    if (r.status == 2 && r.v.tt >= TSTRING && !r.v.v.gc->marked) {
+      r.status = 3;
+      setnil(&r.v);
+    }
+  /* sweep objects */
+  GCObject **p = &L->rootgc;
+  bool young = true;
+  while (*p) {
+    GCObject *o = *p;
+    if (o == boundary) young = false;
+    if (young || o->marked || o->fixed) {
+      o->marked = 0;
+      p = &o->next;
+    } else {
+      *p = o->next;
+      if (o->tt == TLCL) {
+        LClosure *c = (LClosure *)o;
+        if (c->p->cache == c) c->p->cache = nullptr;
+      }
+      L->nblocks -= objblocks(o);
+      freeobj(L, o);
+    }
+  }
+  /* sweep strings */
+  for (uint32_t i = 0; i < L->strsize; i++) {
+    TString **sp = &L->strt[i];
+    while (*sp) {
+      TString *s = *sp;
+      if (s->gch.marked || s->gch.fixed || s->gval.tt != TNIL) {
+        s->gch.marked = 0;
+        sp = &s->hnext;
+      } else {
+        *sp = s->hnext;
+        L->strnuse--;
+        L->nblocks -= 1 + (long)(s->len / 64);
+        luaM_free(s);
+      }
+    }
+  }
+  long freed = before - L->nblocks;
+  L->GCthreshold = limit == 0 ? 2 * L->nblocks : L->nblocks + limit;
+  luaD_pcall(L, [](lua_State *L, void *) { callnilgc(L); }, nullptr);
+  L->gcrunning = 0;
+  return freed < 0 ? 0 : freed;
+}
+
+/* At close: every remaining table and userdata gets its gc event, then all is freed. */
+void luaC_closeall(lua_State *L) {
+  L->gcrunning = 1;
+  if (L->eventmask & (1u << EV_GC)) {
+    std::vector<GCObject *> all;
+    for (GCObject *o = L->rootgc; o; o = o->next)
+      if (o->tt == TTABLE || o->tt == TUDATA) all.push_back(o);
+    luaD_pcall(L, [](lua_State *L, void *ud) { callgcmethods(L, *(std::vector<GCObject *> *)ud); }, &all);
+    luaD_pcall(L, [](lua_State *L, void *) { callnilgc(L); }, nullptr);
+  }
+  GCObject *o = L->rootgc;
+  while (o) {
+    GCObject *next = o->next;
+    freeobj(L, o);
+    o = next;
+  }
+  L->rootgc = nullptr;
+  luaS_freeall(L);
+}
+
+}  // namespace lua32

@@ -1,0 +1,130 @@
+/* Values and heap objects of the interpreter. */
+#ifndef LOBJECT_H
+#define LOBJECT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include "lua.h"
+
+namespace lua32 {
+
+/* Value types. The order matters: collectable types come after TSTRING. */
+enum : uint8_t {
+  TNIL = 0, TNUMBER, TSTRING, TTABLE, TLCL, TCCL, TUDATA, TPROTO
+};
+
+/* Built-in tags as Lua code sees them. */
+enum : int {
+  TAG_USERDATA = 0, TAG_NUMBER = -1, TAG_STRING = -2, TAG_TABLE = -3,
+  TAG_LFUNC = -4, TAG_CFUNC = -5, TAG_NIL = -6, FIRST_USER_TAG = -7
+};
+
+struct GCObject {
+  GCObject *next;
+  uint8_t tt;
+  uint8_t marked;
+  uint8_t fixed;   /* never collected (reserved words, event names) */
+};
+
+struct TString;
+struct Table;
+struct LClosure;
+struct CClosure;
+struct Udata;
+struct Proto;
+
+struct TValue {
+  union {
+    double n;
+    GCObject *gc;
+    TString *s;
+    Table *h;
+    LClosure *lcl;
+    CClosure *ccl;
+    Udata *u;
+  } v;
+  int tt;
+};
+
+inline void setnil(TValue *o) { o->tt = TNIL; }
+inline void setnum(TValue *o, double n) { o->tt = TNUMBER; o->v.n = n; }
+inline void setgc(TValue *o, GCObject *g, int tt) { o->tt = tt; o->v.gc = g; }
+
+struct TString {
+  GCObject gch;
+  TString *hnext;      /* chain in the string table */
+  uint32_t hash;
+  uint32_t reserved;   /* index of the reserved word + 1, or 0 */
+  size_t len;
+  TValue gval;         /* value of the global variable with this name */
+  char data[1];
+};
+
+struct Node {
+  TValue key;
+  TValue val;
+};
+
+struct Table {
+  GCObject gch;
+  int tag;
+  uint32_t size;      /* slot count, one of the prime sizes */
+  uint32_t sizeidx;
+  uint32_t used;      /* slots holding a key, live or dead */
+  uint64_t modm;      /* magic for fast modulo by size */
+  Node *node;
+};
+
+struct LocVar {
+  TString *name;   /* NULL marks the end of a scope */
+  int line;
+};
+
+struct Proto {
+  GCObject gch;
+  uint32_t *code;
+  int sizecode;
+  TValue *k;
+  int sizek;
+  Proto **p;
+  int sizep;
+  LocVar *locvars;
+  int sizelocvars;
+  int numparams;
+  int isvararg;
+  int maxstack;
+  int linedefined;
+  int nups;
+  TString *source;
+  LClosure *cache;   /* the one closure of a function without upvalues */
+  int blocks;        /* accounted size */
+};
+
+struct LClosure {
+  GCObject gch;
+  Proto *p;
+  int nup;
+  TValue up[1];
+};
+
+struct CClosure {
+  GCObject gch;
+  lua_CFunction f;
+  int nup;
+  TValue up[1];
+};
+
+struct Udata {
+  GCObject gch;
+  void *p;
+  int tag;
+  Udata *chain;     /* other userdata with the same pointer */
+};
+
+/* Slot sizes of tables, in the order the hash grows. */
+uint32_t luaH_primesize(uint32_t idx);
+
+}  // namespace lua32
+
+#endif

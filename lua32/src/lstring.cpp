@@ -1,0 +1,157 @@
+/* Interned strings and the number <-> string conversions. */
+#include <cstdio>
+#include <cstdlib>
+#include <cctype>
+#include <string>
+#include "lstate.h"
+
+namespace lua32 {
+
+namespace {
+
+uint32_t hashbytes(const char *s, size_t len) {
+  uint32_t h = (uint32_t)len ^ 0x9e3779b9u;
+  size_t step = (len >> 5) + 1;   /* long strings: sample at most ~32 bytes */
+  for (size_t i = len; i >= step; i -= step)
+    h ^= (h << 5) + (h >> 2) + (unsigned char)s[i - 1];
+  return h;
+}
+
+void resize(lua_State *L, uint32_t newsize) {
+  TString **nt = (TString **)calloc(newsize, sizeof(TString *));
+  if (!nt) luaD_error(L, "not enough memory");
+  for (uint32_t i = 0; i < L->strsize; i++) {
+    TString *p = L->strt[i];
+    while (p) {
+      TString *next = p->hnext;
+      uint32_t h = p->hash % newsize;
+      p->hnext = nt[h];
+      nt[h] = p;
+      p = next;
+    }
+  }
+  free(L->strt);
+  L->strt = nt;
+  L->strsize = newsize;
+}
+
+}  // namespace
+
+void luaS_init(lua_State *L) {
+  L->strsize = 0;
+  L->strnuse = 0;
+  L->strt = nullptr;
+  resize(L, 256);
+}
+
+TString *luaS_newlstr(lua_State *L, const char *s, size_t len) {
+  uint32_t h = hashbytes(s, len);
+  for (TString *p = L->strt[h % L->strsize]; p; p = p->hnext)
+    if (p->hash == h && p->len == len && memcmp(p->data, s, len) == 0) return p;
+  if (L->strnuse >= L->strsize) resize(L, L->strsize * 2);
+  TString *ts = (TString *)luaM_alloc(L, sizeof(TString) + len);
+  ts->gch.next = nullptr;
+  ts->gch.tt = TSTRING;
+  ts->gch.marked = 0;
+  ts->gch.fixed = 0;
+  ts->hash = h;
+  ts->reserved = 0;
+  ts->len = len;
+  setnil(&ts->gval);
+  memcpy(ts->data, s, len);
+  ts->data[len] = '\0';
+  uint32_t slot = h % L->strsize;
+  ts->hnext = L->strt[slot];
+  L->strt[slot] = ts;
+  L->strnuse++;
+  L->nblocks += 1 + (long)(len / 64);
+  return ts;
+}
+
+void luaS_freeall(lua_State *L) {
+  for (uint32_t i = 0; i < L->strsize; i++) {
+    TString *p = L->strt[i];
+    while (p) {
+      TString *next = p->hnext;
+      luaM_free(p);
+      p = next;
+    }
+  }
+  free(L->strt);
+  L->strt = nullptr;
+  L->strsize = 0;
+}
+
+/* A numeral as §1.7 with optional sign and surrounding white space. */
+int luaO_str2d(const char *s, size_t len, double *result) {
+  size_t n = strnlen(s, len);   /* conversion stops at an embedded NUL */
+  size_t i = 0;
+  auto isws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (i < n && isws(s[i])) i++;
+  size_t start = i;
+  if (i < n && (s[i] == '+' || s[i] == '-')) i++;
+  size_t digits = 0;
+  while (i < n && isdigit((unsigned char)s[i])) { i++; digits++; }
+  if (i < n && s[i] == '.') {
+    i++;
+    while (i < n && isdigit((unsigned char)s[i])) { i++; digits++; }
+  }
+  if (digits == 0) return 0;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    i++;
+    if (i < n && (s[i] == '+' || s[i] == '-')) i++;
+    size_t ed = 0;
+    while (i < n && isdigit((unsigned char)s[i])) { i++; ed++; }
+    if (ed == 0) return 0;
+  }
+  size_t end = i;
+  while (i < n && isws(s[i])) i++;
+  if (i != n) return 0;
+  char buf[128];
+  std::string big;
+  const char *txt;
+  size_t tl = end - start;
+  if (tl < sizeof(buf)) {
+    memcpy(buf, s + start, tl);
+    buf[tl] = '\0';
+    txt = buf;
+  } else {
+    big.assign(s + start, tl);
+    txt = big.c_str();
+  }
+  *result = strtod(txt, nullptr);
+  return 1;
+}
+
+int luaO_num2str(double n, char *buf) {
+  return snprintf(buf, 32, "%.16g", n);
+}
+
+bool luaV_tonumber(TValue *o) {
+  if (o->tt == TNUMBER) return true;
+  if (o->tt != TSTRING) return false;
+  double d;
+  if (!luaO_str2d(o->v.s->data, o->v.s->len, &d)) return false;
+  setnum(o, d);
+  return true;
+}
+
+bool luaV_tostring(lua_State *L, TValue *o) {
+  if (o->tt == TSTRING) return true;
+  if (o->tt != TNUMBER) return false;
+  char buf[40];
+  int n = luaO_num2str(o->v.n, buf);
+  setgc(o, &luaS_newlstr(L, buf, (size_t)n)->gch, TSTRING);
+  return true;
+}
+
+int luaO_equal(const TValue *a, const TValue *b) {
+  if (a->tt != b->tt) return 0;
+  switch (a->tt) {
+    case TNIL: return 1;
+    case TNUMBER: return a->v.n == b->v.n;
+    default: return a->v.gc == b->v.gc;
+  }
+}
+
+}  // namespace lua32

@@ -1,0 +1,195 @@
+/* Tables: one open-addressed array of prime size. Slot positions of number
+   keys, the probe sequence and the rehash rule are observable through table
+   traversal, so they follow a fixed model. */
+#include <cmath>
+#include <cstdlib>
+#include "lstate.h"
+
+namespace lua32 {
+
+const TValue nilobject = {{0}, TNIL};
+
+namespace {
+
+constexpr int NSIZES = 28;
+uint32_t primes[NSIZES];
+
+bool isprime(uint32_t n) {
+  if (n < 2) return false;
+  for (uint32_t d = 2; d * d <= n; d++)
+    if (n % d == 0) return false;
+  return true;
+}
+
+struct PrimeInit {
+  PrimeInit() {
+    static const uint32_t known[] = {5, 11, 23, 47, 97, 197, 397, 797, 1597, 3203, 6421,
+                                     12853, 25717, 51437, 102877, 205759};
+    int i = 0;
+    for (uint32_t p : known) primes[i++] = p;
+    for (; i < NSIZES; i++) {   /* beyond the known list: next prime above twice the last */
+      uint32_t c = primes[i - 1] * 2 + 1;
+      while (!isprime(c)) c += 2;
+      primes[i] = c;
+    }
+  }
+} primeinit;
+
+inline uint64_t magic(uint32_t d) { return ~(uint64_t)0 / d + 1; }
+
+inline uint32_t modsize(const Table *t, uint64_t h) {
+  if (h >> 32) return (uint32_t)(h % t->size);
+  uint64_t low = t->modm * h;
+  return (uint32_t)(((__uint128_t)low * t->size) >> 64);
+}
+
+/* Hash of a number key: truncation toward zero, negatives folded. */
+inline uint64_t numhash(double x) {
+  long h;
+  if (x >= -9.2e18 && x <= 9.2e18) h = (long)x;
+  else if (x != x) h = 0;
+  else h = x < 0 ? -9200000000000000000L : 9200000000000000000L;
+  if (h < 0) h = -(h + 1);
+  return (uint64_t)h;
+}
+
+inline uint64_t keyhash(const TValue *k) {
+  switch (k->tt) {
+    case TNUMBER: return numhash(k->v.n);
+    case TSTRING: return k->v.s->hash;
+    default: return (uint64_t)((uintptr_t)k->v.gc >> 4) & 0x7fffffffu;
+  }
+}
+
+inline bool samekey(const TValue *a, const TValue *b) {
+  if (a->tt != b->tt) return false;
+  if (a->tt == TNUMBER) return a->v.n == b->v.n;
+  return a->v.gc == b->v.gc;
+}
+
+/* Slot holding the key, or the empty slot where the probe stops. */
+inline uint32_t probe(const Table *t, const TValue *key, uint64_t h) {
+  uint32_t s = t->size;
+  uint32_t i = modsize(t, h);
+  uint32_t step = (uint32_t)(h & (s - 2)) + 1;
+  const Node *n = t->node;
+  while (n[i].key.tt != TNIL && !samekey(&n[i].key, key)) {
+    i += step;
+    if (i >= s) i -= s;
+  }
+  return i;
+}
+
+void setsize(lua_State *L, Table *t, uint32_t idx) {
+  uint32_t s = primes[idx];
+  Node *n = (Node *)luaM_alloc(L, sizeof(Node) * s);
+  for (uint32_t i = 0; i < s; i++) {
+    setnil(&n[i].key);
+    setnil(&n[i].val);
+  }
+  t->node = n;
+  t->size = s;
+  t->sizeidx = idx;
+  t->used = 0;
+  t->modm = magic(s);
+}
+
+void rehash(lua_State *L, Table *t) {
+  uint32_t live = 0;
+  for (uint32_t i = 0; i < t->size; i++)
+    if (t->node[i].val.tt != TNIL) live++;
+  uint32_t idx = 0;
+  while (idx + 1 < NSIZES && primes[idx] <= 2 * (live + 1)) idx++;
+  Node *old = t->node;
+  uint32_t oldsize = t->size;
+  int oldblocks = luaH_blocks(t);
+  setsize(L, t, idx);
+  L->nblocks += luaH_blocks(t) - oldblocks;
+  for (uint32_t i = 0; i < oldsize; i++) {
+    if (old[i].val.tt == TNIL) continue;
+    uint32_t j = probe(t, &old[i].key, keyhash(&old[i].key));
+    t->node[j] = old[i];
+    t->used++;
+  }
+  luaM_free(old);
+}
+
+}  // namespace
+
+uint32_t luaH_primesize(uint32_t idx) { return primes[idx]; }
+
+int luaH_blocks(const Table *t) { return 1 + (int)(t->size / 16); }
+
+Table *luaH_new(lua_State *L, int nfields) {
+  uint32_t idx = 0;
+  while (idx + 1 < NSIZES && 2 * (uint64_t)primes[idx] <= 3 * (uint64_t)nfields) idx++;
+  Table *t = (Table *)luaM_alloc(L, sizeof(Table));
+  t->tag = TAG_TABLE;
+  t->node = nullptr;
+  t->size = 0;
+  try {
+    setsize(L, t, idx);
+  } catch (...) {
+    luaM_free(t);
+    throw;
+  }
+  luaC_link(L, &t->gch, TTABLE, luaH_blocks(t));
+  return t;
+}
+
+void luaH_free(lua_State *L, Table *t) {
+  (void)L;
+  luaM_free(t->node);
+  luaM_free(t);
+}
+
+const TValue *luaH_get(Table *t, const TValue *key) {
+  if (key->tt == TNIL) return &nilobject;
+  uint32_t i = probe(t, key, keyhash(key));
+  return t->node[i].key.tt == TNIL ? &nilobject : &t->node[i].val;
+}
+
+const TValue *luaH_getnum(Table *t, double n) {
+  TValue k;
+  setnum(&k, n);
+  uint32_t i = probe(t, &k, numhash(n));
+  return t->node[i].key.tt == TNIL ? &nilobject : &t->node[i].val;
+}
+
+const TValue *luaH_getstr(Table *t, TString *s) {
+  TValue k;
+  setgc(&k, &s->gch, TSTRING);
+  uint32_t i = probe(t, &k, s->hash);
+  return t->node[i].key.tt == TNIL ? &nilobject : &t->node[i].val;
+}
+
+TValue *luaH_set(lua_State *L, Table *t, const TValue *key) {
+  if (key->tt == TNIL) luaD_error(L, "unexpected type to index table");
+  uint64_t h = keyhash(key);
+  uint32_t i = probe(t, key, h);
+  Node *n = &t->node[i];
+  if (n->key.tt != TNIL) return &n->val;
+  if (t->used + 1 > t->size - t->size / 3) {
+    rehash(L, t);
+    i = probe(t, key, h);
+    n = &t->node[i];
+  }
+  n->key = *key;
+  setnil(&n->val);
+  t->used++;
+  return &n->val;
+}
+
+int luaH_findslot(Table *t, const TValue *key) {
+  if (key->tt == TNIL) return -1;
+  uint32_t i = probe(t, key, keyhash(key));
+  return t->node[i].key.tt == TNIL ? -1 : (int)i;
+}
+
+int luaH_next(Table *t, int i) {
+  for (; i < (int)t->size; i++)
+    if (t->node[i].val.tt != TNIL) return i;
+  return -1;
+}
+
+}  // namespace lua32

@@ -1,0 +1,614 @@
+/* The interpreter loop and the operations with their tag-method fallbacks. */
+#include <cmath>
+#include <string>
+#include "lstate.h"
+#include "lopcodes.h"
+
+namespace lua32 {
+
+namespace {
+
+/* Calls tm(args...) with nargs values already pushed; stores its first result in *res. */
+void calltm1(lua_State *L, const TValue *tm, int nargs, TValue *res) {
+  TValue *base = L->top - nargs;
+  luaD_callTM(L, tm, nargs, 1);
+  *res = *base;
+  L->top = base;
+}
+
+inline void pushvalue(lua_State *L, const TValue *v) { *L->top++ = *v; }
+
+void pushevent(lua_State *L, int ev) {
+  setgc(L->top, &L->eventnames[ev]->gch, TSTRING);
+  L->top++;
+}
+
+/* Method for a binary event: first operand, second operand, then tag 0. */
+const TValue *binarytm(lua_State *L, const TValue *a, const TValue *b, int ev) {
+  const TValue *tm = luaT_gettmbyobj(L, a, ev);
+  if (tm->tt == TNIL && b) tm = luaT_gettmbyobj(L, b, ev);
+  if (tm->tt == TNIL) tm = luaT_gettm(L, TAG_USERDATA, ev);
+  return tm;
+}
+
+void calltmbin(lua_State *L, const TValue *tm, const TValue *a, const TValue *b, int ev, TValue *res) {
+  luaD_checkstack(L, 5);
+  pushvalue(L, a);
+  if (b) pushvalue(L, b);
+  else setnil(L->top++);
+  pushevent(L, ev);
+  calltm1(L, tm, 3, res);
+}
+
+int l_strcmp(const TString *ls, const TString *rs) {
+  const char *l = ls->data;
+  size_t ll = ls->len;
+  const char *r = rs->data;
+  size_t lr = rs->len;
+  for (;;) {
+    int temp = strcoll(l, r);
+    if (temp != 0) return temp;
+    size_t len = strlen(l);
+    if (len == lr) return len == ll ? 0 : 1;
+    if (len == ll) return -1;
+    len++;
+    l += len;
+    ll -= len;
+    r += len;
+    lr -= len;
+  }
+}
+
+}  // namespace
+
+/* a := a op b, with coercion and tag methods; a is a stack slot. */
+void luaV_arith(lua_State *L, TValue *a, const TValue *b, int ev) {
+  if (ev == EV_POW) {
+    const TValue *tm = binarytm(L, a, b, ev);
+    if (tm->tt == TNIL) luaD_error(L, "undefined operation");
+    calltmbin(L, tm, a, b, ev, a);
+    return;
+  }
+  if (ev == EV_UNM) {
+    TValue x = *a;
+    if (luaV_tonumber(&x)) {
+      setnum(a, -x.v.n);
+      return;
+    }
+    const TValue *tm = luaT_gettmbyobj(L, a, ev);
+    if (tm->tt == TNIL) tm = luaT_gettm(L, TAG_USERDATA, ev);
+    if (tm->tt == TNIL) luaD_error(L, "unexpected type in arithmetic operation");
+    calltmbin(L, tm, a, nullptr, ev, a);
+    return;
+  }
+  TValue y = *b;
+  TValue x = *a;
+  if (luaV_tonumber(&y) && luaV_tonumber(&x)) {
+    double r;
+    switch (ev) {
+      case EV_ADD: r = x.v.n + y.v.n; break;
+      case EV_SUB: r = x.v.n - y.v.n; break;
+      case EV_MUL: r = x.v.n * y.v.n; break;
+      default: r = x.v.n / y.v.n; break;
+    }
+    setnum(a, r);
+    return;
+  }
+  const TValue *tm = binarytm(L, a, b, ev);
+  if (tm->tt == TNIL) luaD_error(L, "unexpected type in arithmetic operation");
+  calltmbin(L, tm, a, &y, ev, a);
+}
+
+/* Order comparison; returns the truth of the comparison. */
+bool luaV_compare(lua_State *L, const TValue *a, const TValue *b, int ev) {
+  if (a->tt == TNUMBER && b->tt == TNUMBER) {
+    double x = a->v.n, y = b->v.n;
+    switch (ev) {
+      case EV_LT: return x < y;
+      case EV_LE: return x <= y;
+      case EV_GT: return x > y;
+      default: return x >= y;
+    }
+  }
+  if (a->tt == TSTRING && b->tt == TSTRING) {
+    int c = l_strcmp(a->v.s, b->v.s);
+    switch (ev) {
+      case EV_LT: return c < 0;
+      case EV_LE: return c <= 0;
+      case EV_GT: return c > 0;
+      default: return c >= 0;
+    }
+  }
+  const TValue *tm = binarytm(L, a, b, ev);
+  if (tm->tt == TNIL) luaD_error(L, "unexpected type in comparison");
+  TValue res;
+  calltmbin(L, tm, a, b, ev, &res);
+  return res.tt != TNIL;
+}
+
+/* a := a .. b */
+void luaV_concat(lua_State *L, TValue *a, const TValue *b) {
+  bool aok = a->tt == TSTRING || a->tt == TNUMBER;
+  bool bok = b->tt == TSTRING || b->tt == TNUMBER;
+  if (aok && bok) {
+    TValue x = *a, y = *b;
+    luaV_tostring(L, &x);
+    luaV_tostring(L, &y);
+    size_t l1 = x.v.s->len, l2 = y.v.s->len;
+    if (l1 == 0) { *a = y; return; }
+    if (l2 == 0) { *a = x; return; }
+    char small[256];
+    char *buf = l1 + l2 <= sizeof small ? small : (char *)luaM_alloc(L, l1 + l2);
+    memcpy(buf, x.v.s->data, l1);
+    memcpy(buf + l1, y.v.s->data, l2);
+    TString *r;
+    try {
+      r = luaS_newlstr(L, buf, l1 + l2);
+    } catch (...) {
+      if (buf != small) luaM_free(buf);
+      throw;
+    }
+    if (buf != small) luaM_free(buf);
+    setgc(a, &r->gch, TSTRING);
+    return;
+  }
+  TValue x = *a;
+  if (x.tt == TNUMBER) luaV_tostring(L, &x);
+  const TValue *tm = binarytm(L, a, b, EV_CONCAT);
+  if (tm->tt == TNIL) luaD_error(L, "unexpected type for concatenation");
+  calltmbin(L, tm, &x, b, EV_CONCAT, a);
+}
+
+void luaV_gettable(lua_State *L, const TValue *t, const TValue *k, TValue *res) {
+  int tag = luaT_tag(t);
+  if (L->eventmask & (1u << EV_GETTABLE)) {
+    const TValue *tm = luaT_gettm(L, tag, EV_GETTABLE);
+    if (tm->tt != TNIL) {
+      luaD_checkstack(L, 4);
+      pushvalue(L, t);
+      pushvalue(L, k);
+      calltm1(L, tm, 2, res);
+      return;
+    }
+  }
+  if (t->tt != TTABLE) luaD_error(L, "indexed expression not a table");
+  if (k->tt == TNIL) luaD_error(L, "unexpected type to index table");
+  const TValue *v = luaH_get(t->v.h, k);
+  if (v->tt == TNIL && (L->eventmask & (1u << EV_INDEX))) {
+    const TValue *tm = luaT_gettm(L, tag, EV_INDEX);
+    if (tm->tt != TNIL) {
+      luaD_checkstack(L, 4);
+      pushvalue(L, t);
+      pushvalue(L, k);
+      calltm1(L, tm, 2, res);
+      return;
+    }
+  }
+  *res = *v;
+}
+
+void luaV_settable(lua_State *L, const TValue *t, const TValue *k, const TValue *v) {
+  if (L->eventmask & (1u << EV_SETTABLE)) {
+    const TValue *tm = luaT_gettmbyobj(L, t, EV_SETTABLE);
+    if (tm->tt != TNIL) {
+      luaD_checkstack(L, 5);
+      TValue *base = L->top;
+      pushvalue(L, t);
+      pushvalue(L, k);
+      pushvalue(L, v);
+      luaD_callTM(L, tm, 3, 0);
+      L->top = base;
+      return;
+    }
+  }
+  if (t->tt != TTABLE) luaD_error(L, "indexed expression not a table");
+  *luaH_set(L, t->v.h, k) = *v;
+}
+
+void luaV_rawgettable(lua_State *L, const TValue *t, const TValue *k, TValue *res) {
+  if (t->tt != TTABLE) luaD_error(L, "indexed expression not a table in rawgettable");
+  if (k->tt == TNIL) luaD_error(L, "unexpected type to index table");
+  *res = *luaH_get(t->v.h, k);
+}
+
+void luaV_rawsettable(lua_State *L, const TValue *t, const TValue *k, const TValue *v) {
+  if (t->tt != TTABLE) luaD_error(L, "indexed expression not a table");
+  *luaH_set(L, t->v.h, k) = *v;
+}
+
+void luaV_getglobal(lua_State *L, TString *name, TValue *res) {
+  const TValue *v = &name->gval;
+  if (L->eventmask & (1u << EV_GETGLOBAL)) {
+    const TValue *tm = luaT_gettmbyobj(L, v, EV_GETGLOBAL);
+    if (tm->tt != TNIL) {
+      luaD_checkstack(L, 4);
+      setgc(L->top, &name->gch, TSTRING);
+      L->top++;
+      pushvalue(L, v);
+      calltm1(L, tm, 2, res);
+      return;
+    }
+  }
+  *res = *v;
+}
+
+void luaV_setglobal(lua_State *L, TString *name, const TValue *v) {
+  if (L->eventmask & (1u << EV_SETGLOBAL)) {
+    const TValue *tm = luaT_gettmbyobj(L, &name->gval, EV_SETGLOBAL);
+    if (tm->tt != TNIL) {
+      luaD_checkstack(L, 5);
+      TValue *base = L->top;
+      setgc(L->top, &name->gch, TSTRING);
+      L->top++;
+      pushvalue(L, &name->gval);
+      pushvalue(L, v);
+      luaD_callTM(L, tm, 3, 0);
+      L->top = base;
+      return;
+    }
+  }
+  name->gval = *v;
+}
+
+/* ------------------------------------------------------------------------- */
+
+#define OPLABEL(n) &&L_##n,
+#define vmcase(n) L_##n:
+#define vmnext() do { i = *pc++; goto *disptab[GETOP(i)]; } while (0)
+#define SYNC() (L->top = sp)
+
+void luaV_execute(lua_State *L, CallInfo *ci) {
+  static void *const disptab[NUM_OPCODES] = {OPCODE_LIST(OPLABEL)};
+  LClosure *cl;
+  const TValue *k;
+  TValue *base;
+  const uint32_t *pc;
+  TValue *sp;
+  uint32_t i;
+reentry:
+  cl = ci->cl;
+  k = cl->p->k;
+  base = L->stack + ci->base;
+  pc = ci->pc;
+  sp = L->top;
+  vmnext();
+
+  vmcase(PUSHNIL) {
+    int n = (int)GETA(i);
+    while (n--) setnil(sp++);
+    vmnext();
+  }
+  vmcase(POP) {
+    sp -= GETA(i);
+    vmnext();
+  }
+  vmcase(PUSHK) {
+    *sp++ = k[GETA(i)];
+    vmnext();
+  }
+  vmcase(PUSHLOCAL) {
+    *sp++ = base[GETA(i)];
+    vmnext();
+  }
+  vmcase(SETLOCAL) {
+    base[GETA(i)] = *--sp;
+    vmnext();
+  }
+  vmcase(GETGLOBAL) {
+    TString *name = k[GETA(i)].v.s;
+    if (!(L->eventmask & (1u << EV_GETGLOBAL))) {
+      *sp++ = name->gval;
+    } else {
+      SYNC();
+      luaV_getglobal(L, name, sp);
+      sp++;
+    }
+    vmnext();
+  }
+  vmcase(SETGLOBAL) {
+    TString *name = k[GETA(i)].v.s;
+    sp--;
+    if (!(L->eventmask & (1u << EV_SETGLOBAL))) {
+      name->gval = *sp;
+    } else {
+      SYNC();
+      luaV_setglobal(L, name, sp);
+    }
+    vmnext();
+  }
+  vmcase(GETTABLE) {
+    TValue *t = sp - 2;
+    if (t->tt == TTABLE && !(L->eventmask & ((1u << EV_GETTABLE) | (1u << EV_INDEX))) && sp[-1].tt != TNIL) {
+      *t = *luaH_get(t->v.h, sp - 1);
+    } else {
+      SYNC();
+      luaV_gettable(L, t, sp - 1, t);
+    }
+    sp--;
+    vmnext();
+  }
+  vmcase(GETDOTTED) {
+    TValue *t = sp - 1;
+    if (t->tt == TTABLE && !(L->eventmask & ((1u << EV_GETTABLE) | (1u << EV_INDEX)))) {
+      *t = *luaH_getstr(t->v.h, k[GETA(i)].v.s);
+    } else {
+      SYNC();
+      luaV_gettable(L, t, &k[GETA(i)], t);
+    }
+    vmnext();
+  }
+  vmcase(GETLOCALDOTTED) {
+    TValue *t = &base[GETA8(i)];
+    const TValue *key = &k[GETB(i)];
+    if (t->tt == TTABLE && !(L->eventmask & ((1u << EV_GETTABLE) | (1u << EV_INDEX)))) {
+      *sp++ = *luaH_getstr(t->v.h, key->v.s);
+    } else {
+      *sp = *t;
+      sp++;
+      SYNC();
+      luaV_gettable(L, sp - 1, key, sp - 1);
+    }
+    vmnext();
+  }
+  vmcase(PUSHSELF) {
+    TValue *t = sp - 1;
+    *sp = *t;
+    sp++;
+    if (t->tt == TTABLE && !(L->eventmask & ((1u << EV_GETTABLE) | (1u << EV_INDEX)))) {
+      *t = *luaH_getstr(t->v.h, k[GETA(i)].v.s);
+    } else {
+      SYNC();
+      luaV_gettable(L, sp - 1, &k[GETA(i)], t);
+    }
+    vmnext();
+  }
+  vmcase(SETTABLE) {
+    TValue *t = sp - 3;
+    SYNC();
+    if (t->tt == TTABLE && !(L->eventmask & (1u << EV_SETTABLE))) {
+      *luaH_set(L, t->v.h, sp - 2) = sp[-1];
+    } else luaV_settable(L, t, sp - 2, sp - 1);
+    sp -= 3;
+    vmnext();
+  }
+  vmcase(SETTABLEAT) {
+    TValue *t = &base[GETA(i)];
+    SYNC();
+    luaV_settable(L, t, t + 1, sp - 1);
+    sp--;
+    vmnext();
+  }
+  vmcase(CREATETABLE) {
+    SYNC();
+    Table *t = luaH_new(L, (int)GETA(i));
+    setgc(sp, &t->gch, TTABLE);
+    sp++;
+    SYNC();
+    luaC_checkGC(L);
+    vmnext();
+  }
+  vmcase(SETLIST) {
+    int n = (int)GETA8(i);
+    double first = (double)GETB(i) * LFIELDS_PER_FLUSH + 1;
+    TValue *items = sp - n;
+    Table *t = items[-1].v.h;
+    SYNC();
+    TValue key;
+    for (int j = 0; j < n; j++) {
+      setnum(&key, first + j);
+      *luaH_set(L, t, &key) = items[j];
+    }
+    sp = items;
+    vmnext();
+  }
+  vmcase(SETMAP) {
+    int n = (int)GETA(i);
+    TValue *pairs = sp - 2 * n;
+    Table *t = pairs[-1].v.h;
+    SYNC();
+    for (int j = n - 1; j >= 0; j--) *luaH_set(L, t, &pairs[2 * j]) = pairs[2 * j + 1];
+    sp = pairs;
+    vmnext();
+  }
+#define ARITH(OPN, EV, op)                                           \
+  vmcase(OPN) {                                                      \
+    TValue *a = sp - 2;                                              \
+    if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) a->v.n = a->v.n op sp[-1].v.n; \
+    else { SYNC(); luaV_arith(L, a, sp - 1, EV); }                   \
+    sp--;                                                            \
+    vmnext();                                                        \
+  }
+  ARITH(ADD, EV_ADD, +)
+  ARITH(SUB, EV_SUB, -)
+  ARITH(MUL, EV_MUL, *)
+  ARITH(DIV, EV_DIV, /)
+  vmcase(POW) {
+    SYNC();
+    luaV_arith(L, sp - 2, sp - 1, EV_POW);
+    sp--;
+    vmnext();
+  }
+  vmcase(ADDK) {
+    TValue *a = sp - 1;
+    if (a->tt == TNUMBER) a->v.n += k[GETA(i)].v.n;
+    else { SYNC(); luaV_arith(L, a, &k[GETA(i)], EV_ADD); }
+    vmnext();
+  }
+  vmcase(LOCALADDK) {
+    TValue *a = &base[GETA8(i)];
+    if (a->tt == TNUMBER) a->v.n += k[GETB(i)].v.n;
+    else {
+      *sp = *a;
+      sp++;
+      SYNC();
+      luaV_arith(L, sp - 1, &k[GETB(i)], EV_ADD);
+      *a = *--sp;
+    }
+    vmnext();
+  }
+  vmcase(CONCAT) {
+    SYNC();
+    luaV_concat(L, sp - 2, sp - 1);
+    sp--;
+    SYNC();
+    luaC_checkGC(L);
+    vmnext();
+  }
+  vmcase(UNM) {
+    TValue *a = sp - 1;
+    if (a->tt == TNUMBER) a->v.n = -a->v.n;
+    else { SYNC(); luaV_arith(L, a, nullptr, EV_UNM); }
+    vmnext();
+  }
+  vmcase(NOT) {
+    TValue *a = sp - 1;
+    if (a->tt == TNIL) setnum(a, 1);
+    else setnil(a);
+    vmnext();
+  }
+  vmcase(EQ) {
+    TValue *a = sp - 2;
+    if (luaO_equal(a, sp - 1)) setnum(a, 1);
+    else setnil(a);
+    sp--;
+    vmnext();
+  }
+  vmcase(NE) {
+    TValue *a = sp - 2;
+    if (luaO_equal(a, sp - 1)) setnil(a);
+    else setnum(a, 1);
+    sp--;
+    vmnext();
+  }
+#define COMPARE(OPN, EV, op)                                               \
+  vmcase(OPN) {                                                            \
+    TValue *a = sp - 2;                                                    \
+    bool r;                                                                \
+    if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) r = a->v.n op sp[-1].v.n; \
+    else { SYNC(); r = luaV_compare(L, a, sp - 1, EV); }                   \
+    if (r) setnum(a, 1); else setnil(a);                                   \
+    sp--;                                                                  \
+    vmnext();                                                              \
+  }
+  COMPARE(LT, EV_LT, <)
+  COMPARE(LE, EV_LE, <=)
+  COMPARE(GT, EV_GT, >)
+  COMPARE(GE, EV_GE, >=)
+#define CJUMP(OPN, EV, op)                                                 \
+  vmcase(OPN) {                                                            \
+    TValue *a = sp - 2;                                                    \
+    bool r;                                                                \
+    if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) r = a->v.n op sp[-1].v.n; \
+    else { SYNC(); r = luaV_compare(L, a, sp - 1, EV); }                   \
+    sp -= 2;                                                               \
+    if (!r) pc += GETSA(i);                                                \
+    vmnext();                                                              \
+  }
+  CJUMP(JMPLT, EV_LT, <)
+  CJUMP(JMPLE, EV_LE, <=)
+  CJUMP(JMPGT, EV_GT, >)
+  CJUMP(JMPGE, EV_GE, >=)
+  vmcase(JMPEQ) {
+    bool r = luaO_equal(sp - 2, sp - 1);
+    sp -= 2;
+    if (!r) pc += GETSA(i);
+    vmnext();
+  }
+  vmcase(JMPNE) {
+    bool r = !luaO_equal(sp - 2, sp - 1);
+    sp -= 2;
+    if (!r) pc += GETSA(i);
+    vmnext();
+  }
+  vmcase(JMP) {
+    pc += GETSA(i);
+    vmnext();
+  }
+  vmcase(IFFJMP) {
+    if ((--sp)->tt == TNIL) pc += GETSA(i);
+    vmnext();
+  }
+  vmcase(IFTJMP) {
+    if ((--sp)->tt != TNIL) pc += GETSA(i);
+    vmnext();
+  }
+  vmcase(ONTJMP) {
+    if (sp[-1].tt != TNIL) pc += GETSA(i);
+    else sp--;
+    vmnext();
+  }
+  vmcase(ONFJMP) {
+    if (sp[-1].tt == TNIL) pc += GETSA(i);
+    else sp--;
+    vmnext();
+  }
+  vmcase(CALL) {
+    TValue *func = base + GETA8(i);
+    int nres = (int)GETB(i);
+    SYNC();
+    ci->pc = pc;
+    if (func->tt == TLCL) {
+      ci = luaD_precall_lua(L, func, nres);
+      goto reentry;
+    }
+    luaD_call(L, func, nres);
+    sp = L->top;
+    vmnext();
+  }
+  vmcase(RETURN) {
+    TValue *first = base + GETA(i);
+    SYNC();
+    if (L->callhook) {
+      luaD_callhook(L, ci, 1);
+    }
+    int n = (int)(sp - first);
+    TValue *res = L->stack + ci->func;
+    int wanted = ci->nresults;
+    for (int j = 0; j < n; j++) res[j] = first[j];
+    if (wanted == MULT_RET) sp = res + n;
+    else {
+      for (int j = n; j < wanted; j++) setnil(&res[j]);
+      sp = res + wanted;
+    }
+    int entry = ci->entry;
+    L->ci = --ci;
+    L->top = sp;
+    if (entry) return;
+    goto reentry;
+  }
+  vmcase(CLOSURE) {
+    int nup = (int)GETA8(i);
+    Proto *p = cl->p->p[GETB(i)];
+    SYNC();
+    if (nup == 0) {
+      if (!p->cache) p->cache = luaF_newLclosure(L, p, 0);
+      setgc(sp, &p->cache->gch, TLCL);
+      sp++;
+    } else {
+      LClosure *c = luaF_newLclosure(L, p, nup);
+      sp -= nup;
+      for (int j = 0; j < nup; j++) c->up[j] = sp[j];
+      setgc(sp, &c->gch, TLCL);
+      sp++;
+    }
+    SYNC();
+    luaC_checkGC(L);
+    vmnext();
+  }
+  vmcase(PUSHUPVALUE) {
+    *sp++ = cl->up[GETA(i)];
+    vmnext();
+  }
+  vmcase(SETLINE) {
+    int line = (int)GETA(i);
+    if (L->linehook && ci->line != line) {
+      ci->line = line;
+      SYNC();
+      ci->pc = pc;
+      luaD_linehook(L, line);
+    } else ci->line = line;
+    vmnext();
+  }
+}
+
+}  // namespace lua32
