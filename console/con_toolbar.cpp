@@ -9,8 +9,10 @@
 
 namespace {
 
-// Room for any path the file dialog hands back; it starts as "*.lua".
-constexpr size_t kPathBufferSize = 16384;
+// The path buffer of Do File; it starts as "*.lua". The file dialog never
+// writes more than UTL_LUAFILE_BUFSIZE bytes into it.
+constexpr size_t kPathBufferSize = 1512;
+static_assert(kPathBufferSize >= UTL_LUAFILE_BUFSIZE);
 
 // A menu built anew at each press, popped up modally and released after.
 void popupMenu(const char *first, const char *firstAction, const char *second,

@@ -1,5 +1,7 @@
 // The command line and its history, driven with real key events: Enter, Esc,
 // Up and Down.
+#include <QWidget>
+
 #include "console_fixture.h"
 
 namespace contest {

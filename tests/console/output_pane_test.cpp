@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "0123456789ABCDEF", "89ABCDEF\n"},
         AppendCase{"below a limit of 2 nothing of the message stays", 1, {}, "xyz", "\n"},
         AppendCase{"an empty message adds an empty line", 32768, {"a"}, "", "a\n\n"},
-        AppendCase{"a message with line feeds of its own", 32768, {}, "one\ntwo", "one\ntwo\n"}));
+        AppendCase{"a message with line feeds of its own", 32768, {}, "one\ntwo", "one\ntwo\n"}),
+    [](const ::testing::TestParamInfo<Append::ParamType> &i) { return "case" + std::to_string(i.index); });
 
 TEST_F(ConsoleTest, StartsWithTheLimit32768) { EXPECT_EQ(luaConsoleOutputSize(0), 32768); }
 
@@ -97,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Shrink,
                                            ShrinkCase{40000, 32768, 40000, kThreeLines},
                                            ShrinkCase{32768, 32768, 32768, kThreeLines},
                                            ShrinkCase{-5, 32768, 32768, kThreeLines},
-                                           ShrinkCase{0, 32768, 32768, kThreeLines}));
+                                           ShrinkCase{0, 32768, 32768, kThreeLines}),
+    [](const ::testing::TestParamInfo<Shrink::ParamType> &i) { return "case" + std::to_string(i.index); });
 
 TEST_F(ConsoleTest, ShrinkingThenAppendingUsesTheNewLimit) {
   clear();
@@ -164,6 +166,33 @@ TEST_F(ConsoleTest, LongRunsMatchThePlainRule) {
     for (int i = 1; i <= 400; ++i) expected = appendPlain(expected, std::string((i * 7) % 23, 'y'), limit);
     ASSERT_EQ(output(), expected) << "limit " << limit;
   }
+}
+
+}  // namespace
+}  // namespace contest
+
+namespace contest {
+namespace {
+
+// What the pane element itself held when the line hook last ran.
+std::string seenByHook;
+TrovaHandle *hookPane;
+void recordPane(int) {
+  const char *v = TrovaGetAttribute(hookPane, "VALUE");
+  seenByHook = v ? v : "";
+}
+
+// With a debug hook installed the toolkit runs while Lua code runs (the
+// debugger steps its event loop at every line), so the element must hold
+// every line as soon as it is written.
+TEST_F(ConsoleTest, WithAHookInstalledEachLineReachesThePaneAtOnce) {
+  hookPane = pane();
+  clear();
+  lua_setlinehook(recordPane);
+  luaConsoleEnterCommand("print('first')\nlocal x = 1\n");
+  lua_setlinehook(nullptr);
+  EXPECT_EQ(seenByHook, "> print('first')\nlocal x = 1\n\nfirst\n");
+  EXPECT_EQ(output(), "> print('first')\nlocal x = 1\n\nfirst\n");
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "> lcPrintFuncVar({}, print)\nlua: lcPrintFuncVar: invalid parameters.\n\n"},
         PrintCase{"", "lcEnterMessage(12)", "> lcEnterMessage(12)\n12\n"},
         PrintCase{"", "lcEnterMessage({})", "> lcEnterMessage({})\n"},
-        PrintCase{"", "lcEnterMessage()", "> lcEnterMessage()\n"}));
+        PrintCase{"", "lcEnterMessage()", "> lcEnterMessage()\n"}),
+    [](const ::testing::TestParamInfo<Print::ParamType> &i) { return "case" + std::to_string(i.index); });
 
 TEST_F(ConsoleTest, ASelfContainingTableStopsAtLevelSix) {
   lua("t = {} t.self = t");

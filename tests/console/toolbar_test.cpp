@@ -55,7 +55,9 @@ TEST_F(Toolbar, DoFileRunsTheChosenFileAndEchoesItsName) {
   EXPECT_EQ(line(), "dofile(\"hello.lua\")");
   clear();
   pressKey(Qt::Key_Return);
-  EXPECT_EQ(output(), "> dofile(\"hello.lua\")\nhello from file\n");
+  // Typed, it is an expression: dofile's result for a chunk that returns
+  // nothing is printed too.
+  EXPECT_EQ(output(), "> dofile(\"hello.lua\")\nhello from file\n = <userdata> (tag = 0)\n");
 }
 
 TEST_F(Toolbar, DoFileReportsErrorsOfTheFile) {

@@ -8,6 +8,7 @@
 
 #include "../../host/host.h"
 #include "lua.h"
+#include "luadebug.h"
 #include "lualib.h"
 #include "trova.h"
 #include "trova_test.h"
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Chdir,
                                            ChdirCase{"chdir({})", "lua: invalid string parameter.\n\n"},
                                            ChdirCase{"chdir(print)", "lua: invalid string parameter.\n\n"},
                                            ChdirCase{"chdir('no such directory')",
-                                                     "lua: could not change directory.\n\n"}));
+                                                     "lua: could not change directory.\n\n"}),
+    [](const ::testing::TestParamInfo<Chdir::ParamType> &i) { return "case" + std::to_string(i.index); });
 
 TEST_F(HostFunctions, ChdirWithANumberUsesItsText) {
   EXPECT_EQ(run("chdir(5)"), "");

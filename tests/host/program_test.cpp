@@ -23,14 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct ProgramRun {
   int status = -1;   // exit status, or -1 when it did not exit normally
   std::string report;
 };
 
 // Starts velmora with the hook and the given environment additions; kills it
 // when it has not ended after 30 seconds.
-Run runVelmora(const std::vector<std::string> &extraEnv, const std::vector<std::string> &args = {}) {
+ProgramRun runVelmora(const std::vector<std::string> &extraEnv, const std::vector<std::string> &args = {}) {
   fs::path report = fs::temp_directory_path() / ("velmora-program-" + std::to_string(getpid()) + ".txt");
   fs::remove(report);
   std::vector<std::string> envs;
@@ -53,7 +53,7 @@ Run runVelmora(const std::vector<std::string> &extraEnv, const std::vector<std::
   for (std::string &s : argStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
-  Run run;
+  ProgramRun run;
   pid_t pid;
   if (posix_spawn(&pid, VELMORA_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) != 0) return run;
   int status = 0;
@@ -79,7 +79,7 @@ Run runVelmora(const std::vector<std::string> &extraEnv, const std::vector<std::
 class CloseWindow : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(CloseWindow, ClosingAnyWindowEndsTheProgramWithStatusOne) {
-  Run run = runVelmora({std::string("VELMORA_HOOK_CLOSE=") + GetParam()});
+  ProgramRun run = runVelmora({std::string("VELMORA_HOOK_CLOSE=") + GetParam()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.report.find("windows: luaConsole luaDebug luaNotepad\n"), std::string::npos) << run.report;
   EXPECT_NE(run.report.find("main loop ended\n"), std::string::npos) << run.report;
@@ -88,14 +88,14 @@ TEST_P(CloseWindow, ClosingAnyWindowEndsTheProgramWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(Windows, CloseWindow, ::testing::Values("luaConsole", "luaDebug", "luaNotepad"));
 
 TEST(Program, PwdRightAfterStartUpPrintsIntoThePane) {
-  Run run = runVelmora({"VELMORA_HOOK_CLOSE=luaConsole", "VELMORA_HOOK_COMMANDS=pwd()"});
+  ProgramRun run = runVelmora({"VELMORA_HOOK_CLOSE=luaConsole", "VELMORA_HOOK_COMMANDS=pwd()"});
   EXPECT_EQ(run.status, 1);
   const std::string expected = "> pwd()\n" + fs::current_path().string() + "\n";
   EXPECT_NE(run.report.find(expected), std::string::npos) << run.report;
 }
 
 TEST(Program, StartsWithTheAboutTextAndTheStandardLibraries) {
-  Run run = runVelmora({"VELMORA_HOOK_CLOSE=luaConsole",
+  ProgramRun run = runVelmora({"VELMORA_HOOK_CLOSE=luaConsole",
                         "VELMORA_HOOK_COMMANDS=strsub('velmora', 1, 3)\nformat('%d-%s', 7, 'x')\nfloor(sin(0) + 2.5)"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.report.find("pane:\n> lcAbout()\nVelmora 1.0\n"), std::string::npos) << run.report;
@@ -105,7 +105,7 @@ TEST(Program, StartsWithTheAboutTextAndTheStandardLibraries) {
 }
 
 TEST(Program, CommandLineArgumentsHaveNoEffect) {
-  Run run = runVelmora({"VELMORA_HOOK_CLOSE=luaNotepad", "VELMORA_HOOK_COMMANDS=1+2"}, {"--help", "-x", "file.lua"});
+  ProgramRun run = runVelmora({"VELMORA_HOOK_CLOSE=luaNotepad", "VELMORA_HOOK_COMMANDS=1+2"}, {"--help", "-x", "file.lua"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.report.find("> 1+2\n = 3\n"), std::string::npos) << run.report;
 }
