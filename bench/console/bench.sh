@@ -20,7 +20,7 @@ elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
 best() { printf '%s\n' "$@" | sort -g | head -1; }
 
 # print
-ours="$("$build/bin/bench_console_print")" || exit 1
+ours="$("$build/bin/bench_console_print" 2>/dev/null)" || exit 1
 loop="$(mktemp --suffix=.lua)"
 trap 'rm -f "$loop" "$shown"' EXIT
 echo 'local i = 1 while i <= 100000 do print(i) i = i + 1 end' > "$loop"
@@ -42,7 +42,7 @@ for _ in 1 2 3 4 5; do
   [ -s "$shown" ] || { echo "bench/console: velmora did not reach its main loop" >&2; exit 1; }
   ourRuns+=("$(elapsed "$t0" "$(cat "$shown")")")
   t0="$(now)"
-  t1="$("$build/bin/bench_console_bare_window")"
+  t1="$("$build/bin/bench_console_bare_window" 2>/dev/null)"
   peerRuns+=("$(elapsed "$t0" "$t1")")
 done
 echo "RESULT startup $(best "${ourRuns[@]}") $(best "${peerRuns[@]}")"
