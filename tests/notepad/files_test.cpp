@@ -162,7 +162,9 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
-  luaNotepadSet(std::string(100000, 'z').c_str());
+  std::string big;
+  while (big.size() < 100000) big += "z = 'a line of the new text that does not fit'\n";
+  luaNotepadSet(big.c_str());
   std::string title, text;
   trovatest::answerMessage(&title, &text);
   runLua("lnpadSave('" + file.string() + "')");

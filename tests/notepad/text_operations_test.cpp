@@ -40,15 +40,16 @@ TEST_F(TextOperationsTest, FormattingVariants) {
 
 // A formatted text longer than the 65,536-byte buffer is cut to 65,535 characters.
 TEST_F(TextOperationsTest, OverlongFormattedTextIsCut) {
-  std::string longText(70000, 'a');
+  std::string longText;
+  while (longText.size() < 70000) longText += std::string(63, 'a') + "\n";  // short lines lay out fast
   luaNotepadSetf("%s", longText.c_str());
-  EXPECT_EQ(std::string(luaNotepadGet()), std::string(65535, 'a'));
+  EXPECT_EQ(std::string(luaNotepadGet()), longText.substr(0, 65535));
   luaNotepadSet("");
   luaNotepadAddf("%s%s", "b", longText.c_str());
-  EXPECT_EQ(std::string(luaNotepadGet()), "b" + std::string(65534, 'a'));
+  EXPECT_EQ(std::string(luaNotepadGet()), "b" + longText.substr(0, 65534));
   luaNotepadSet("");
   luaNotepadInsertf("%s", longText.c_str());
-  EXPECT_EQ(std::string(luaNotepadGet()).size(), 65535u);
+  EXPECT_EQ(std::string(luaNotepadGet()), longText.substr(0, 65535));
 }
 
 // The new button and Ctrl+Del empty the text.
