@@ -29,7 +29,12 @@ lua_Object conGetGlobal(const char *name) {
 
 void luaConsoleEnterCommand(const char *command) {
   lua_beginblock();
-  ++conCommandDepth;
+  // With the debugger's hooks in place the toolkit runs during the command
+  // (and goes on running in a pause, when the hooks are taken out), so the
+  // pane must follow every line; without them nothing can show a line before
+  // the command ends.
+  const int outerDeferring = conDeferring;
+  conDeferring = !conDebugHooksInstalled();
   const int wasHeld = conHoldCaret;
   if (!wasHeld) conSetHoldCaret(1);
 
@@ -47,11 +52,11 @@ void luaConsoleEnterCommand(const char *command) {
   }
   free(copy);
 
-  --conCommandDepth;
   if (!wasHeld)
     conSetHoldCaret(0);
   else
     conFlushOutput();   // a command nested in a held run still shows its output at its end
+  conDeferring = outerDeferring;
   lua_endblock();
 
   TrovaSetAttribute(conCommandLine, "VALUE", "");

@@ -17,7 +17,7 @@
 TrovaHandle *conOutput;
 int conOutputSize;
 int conHoldCaret;
-int conCommandDepth;
+int conDeferring;
 
 namespace {
 
@@ -48,19 +48,17 @@ void storePane() {
   paneDirty = false;
 }
 
-// A debug hook runs the toolkit's event loop while Lua code runs, so the
-// element must then follow every message.
-bool debugHooksInstalled() {
+bool mayDefer() { return conHoldCaret != 0 && conDeferring && !conDebugHooksInstalled(); }
+
+}  // namespace
+
+bool conDebugHooksInstalled() {
   lua_LHFunction line = lua_setlinehook(nullptr);
   lua_setlinehook(line);
   lua_CHFunction call = lua_setcallhook(nullptr);
   lua_setcallhook(call);
   return line != nullptr || call != nullptr;
 }
-
-bool mayDefer() { return conHoldCaret != 0 && conCommandDepth > 0 && !debugHooksInstalled(); }
-
-}  // namespace
 
 std::string conFormatV(const char *fmt, va_list args) {
   char small[512];
@@ -86,7 +84,7 @@ void conResetOutput() {
   paneText.shrink_to_fit();
   paneStart = 0;
   paneDirty = false;
-  conCommandDepth = 0;
+  conDeferring = 0;
   if (conOutput) TrovaSetAttribute(conOutput, "VALUE", "");
 }
 

@@ -29,13 +29,16 @@ extern int conHoldCaret;    // nonzero: the caret stays where it is
 void conResetOutput();
 void conSetHoldCaret(int hold);
 // Hands the text model to the element when it holds text the element has not
-// seen yet. Messages written while a console command runs with the caret held
-// and no debug hook installed are only added to the model (nothing can show
-// them before the command returns to the toolkit); every other change reaches
-// the element at once.
+// seen yet. While a console command runs with the caret held, its messages are
+// only added to the model when nothing can show them before the command
+// returns to the toolkit: the command started with no debug hook installed
+// (conDeferring) and none is installed now. Every other change reaches the
+// element at once; the command flushes at its end.
 void conFlushOutput();
-// Counts the console commands being evaluated (nested ones included).
-extern int conCommandDepth;
+extern int conDeferring;
+// A debug hook runs the toolkit's event loop while Lua code runs (the
+// debugger's line hook does, once per line).
+bool conDebugHooksInstalled();
 
 // ---- command line and history (con_history.cpp) -----------------------------
 

@@ -177,22 +177,30 @@ namespace {
 // What the pane element itself held when the line hook last ran.
 std::string seenByHook;
 TrovaHandle *hookPane;
-void recordPane(int) {
-  const char *v = TrovaGetAttribute(hookPane, "VALUE");
-  seenByHook = v ? v : "";
+void recordPane(int line) {
+  if (line == 2) {
+    // As in a debugger pause: the hooks go, the toolkit runs, a view writes.
+    lua_setlinehook(nullptr);
+    luaConsoleEnterMessage("written during the pause");
+    const char *v = TrovaGetAttribute(hookPane, "VALUE");
+    seenByHook = v ? v : "";
+    lua_setlinehook(recordPane);
+  }
 }
 
 // With a debug hook installed the toolkit runs while Lua code runs (the
-// debugger steps its event loop at every line), so the element must hold
-// every line as soon as it is written.
+// debugger steps its event loop at every line, and in a pause takes the hooks
+// out and runs it), so the element must hold every line as soon as it is
+// written.
 TEST_F(ConsoleTest, WithAHookInstalledEachLineReachesThePaneAtOnce) {
   hookPane = pane();
   clear();
   lua_setlinehook(recordPane);
   luaConsoleEnterCommand("print('first')\nlocal x = 1\n");
   lua_setlinehook(nullptr);
-  EXPECT_EQ(seenByHook, "> print('first')\nlocal x = 1\n\nfirst\n");
-  EXPECT_EQ(output(), "> print('first')\nlocal x = 1\n\nfirst\n");
+  const char *expected = "> print('first')\nlocal x = 1\n\nfirst\nwritten during the pause\n";
+  EXPECT_EQ(seenByHook, expected);
+  EXPECT_EQ(output(), expected);
 }
 
 }  // namespace
