@@ -25,6 +25,14 @@ class HostEnvironment : public ::testing::Environment {
     luaNotepadCreate("luaConsole", TROVA_CLOSE);
     trovatest::pump();
   }
+  // Shuts down in the host's order.
+  void TearDown() override {
+    luaNotepadKill();
+    luaConsoleKill();
+    utlKillButtonImages();
+    lua_close();
+    trovatest::pump();
+  }
 };
 
 const auto *const environment = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
