@@ -119,6 +119,7 @@ void init() {
 QWidget *widget(TrovaHandle *h) { return static_cast<QWidget *>(TrovaGetNativeWidget(h)); }
 
 void pump(int ms) {
+    TrovaFlush();
     QApplication::processEvents();
     if (ms <= 0) return;
     QElapsedTimer t;

@@ -21,7 +21,8 @@ void init();
 // The Qt widget that shows an element (NULL for elements without one).
 QWidget *widget(TrovaHandle *h);
 
-// Processes pending events; with ms > 0 keeps processing for that long.
+// Brings every widget up to date with its element (TrovaFlush) and processes
+// pending events; with ms > 0 keeps processing for that long.
 void pump(int ms = 0);
 
 // Focuses the element's widget, then sends a real key press and release to it.

@@ -3,6 +3,7 @@
 #include "trova_fixture.h"
 
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBlock>
 
 namespace {
@@ -52,14 +53,18 @@ TEST_F(TextTest, CaretIsClampedToTheTextWhetherTheWidgetIsCurrentOrNot) {
 
 TEST_F(TextTest, CaretEndBringsTheLastLineIntoTheWidget) {
     std::string text;
-    for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 2000; ++i) text += "line " + std::to_string(i) + "\n";
     TrovaStoreAttribute(ml, "VALUE", text.c_str());
     TrovaSetAttribute(ml, "CARET", "65535,65535");
     trovatest::pump();
     QTextCursor cur = edit()->textCursor();
-    EXPECT_EQ(cur.blockNumber(), 200);
+    EXPECT_EQ(cur.blockNumber(), 2000);
     EXPECT_TRUE(cur.atEnd());
-    EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "201,1");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "2001,1");
+    TrovaSetAttribute(ml, "CARET", "1500,3");
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "1500,3");
+    TrovaStoreAttribute(ml, "VALUE", text.c_str());
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "1500,3");
 }
 
 TEST_F(TextTest, SelectionSpansTheGivenPositions) {
@@ -117,6 +122,16 @@ TEST_F(TextTest, ManyStoresReadBackTheLatestAndTheWidgetCatchesUp) {
     }
     trovatest::pump();
     EXPECT_EQ(shown(ml), last);
+}
+
+TEST_F(TextTest, WidgetCatchesUpWhenEventsAreProcessed) {
+    TrovaStoreAttribute(ml, "VALUE", "first\n");
+    TrovaSetAttribute(ml, "CARET", "65535,65535");
+    TrovaStoreAttribute(ml, "VALUE", "first\nsecond\n");
+    EXPECT_NE(shown(ml), "first\nsecond\n") << "stores do not touch the widget";
+    // No flush: only the event loop runs.
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return shown(ml) == "first\nsecond\n"; }, 2000));
+    EXPECT_EQ(edit()->textCursor().blockNumber(), 1) << "caret kept at line 2, clamped when it was set";
 }
 
 TEST_F(TextTest, StoreCopiesTheCallersText) {

@@ -71,6 +71,7 @@ const char  *TrovaGetClassName(TrovaHandle *h);
 #define TROVA_CB(f) ((TrovaCallback)(void (*)(void))(f))
 void  TrovaCancelClose(void);                     /* forget a pending close request */
 void *TrovaGetNativeWidget(TrovaHandle *h);       /* the QWidget that shows an element, or NULL */
+void  TrovaFlush(void);                           /* bring every widget up to date with its element now */
 
 #ifdef __cplusplus
 }

@@ -45,6 +45,10 @@ bool anyDialogVisible() {
 
 }  // namespace
 
+long long monotonicMs() { return coarseMs(); }
+
+std::vector<TrovaHandle *> allElements() { return std::vector<TrovaHandle *>(alive.begin(), alive.end()); }
+
 void noteDispatch() { lastDispatchMs = coarseMs(); }
 
 TrovaCallback lookupFunction(const std::string &name) {

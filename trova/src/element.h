@@ -34,6 +34,8 @@ struct TextModel {
     bool widgetStale = false;  // value newer than the widget
     bool modelStale = false;   // the user edited the widget since value was read
     bool syncPosted = false;
+    long long lastSyncMs = -1000000;  // when the widget last caught up
+    long long syncCostMs = 0;         // what that took
     int caretLine = 1, caretCol = 1;  // caret to apply when the widget catches up
     bool selPending = false;
     int selL1 = 0, selC1 = 0, selL2 = 0, selC2 = 0;
@@ -85,6 +87,8 @@ TrovaHandle *elementOf(const QObject *w);   // the element a widget shows, or NU
 void bindWidget(TrovaHandle *h, QWidget *w);
 bool isAlive(TrovaHandle *h);
 void registerElement(TrovaHandle *h);
+std::vector<TrovaHandle *> allElements();
+long long monotonicMs();
 void unregisterElement(TrovaHandle *h);
 
 // Callbacks: result handling shared by every caller (TROVA_CLOSE asks the loop to end).

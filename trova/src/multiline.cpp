@@ -4,6 +4,11 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstdio>
 #include <cstring>
 
@@ -14,38 +19,98 @@ namespace {
 
 QPlainTextEdit *editOf(TrovaHandle *h) { return qobject_cast<QPlainTextEdit *>(h->widget.data()); }
 
-// Byte offset of (line, col) in s, both from 1, clamped to the text.
-size_t offsetOf(const std::string &s, int line, int col) {
-    size_t pos = 0;
-    for (int l = 1; l < line; ++l) {
-        const void *nl = std::memchr(s.data() + pos, '\n', s.size() - pos);
-        if (!nl) break;
-        pos = static_cast<size_t>(static_cast<const char *>(nl) - s.data()) + 1;
+// Number of LF bytes in p[0..n): sixteen bytes at a time where SSE2 exists,
+// else eight; large texts are counted at every store, so this must be quick.
+size_t countNewlines(const char *p, size_t n) {
+    size_t count = 0, i = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (i + 16 <= n) {
+        __m128i acc = _mm_setzero_si128();
+        // Each lane counts down by one per LF; 255 rounds cannot wrap it.
+        for (int round = 0; round < 255 && i + 16 <= n; ++round, i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(v, lf));
+        }
+        __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
     }
-    for (int c = 1; c < col && pos < s.size() && s[pos] != '\n';) {
+#else
+    const uint64_t ones = 0x0101010101010101ULL, low7 = 0x7F7F7F7F7F7F7F7FULL, lfs = ones * '\n';
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        uint64_t x = w ^ lfs;  // zero bytes where p had LF
+        uint64_t zero = ~(((x & low7) + low7) | x | low7);
+        count += static_cast<size_t>(((zero >> 7) * ones) >> 56);  // one flag bit per LF byte
+    }
+#endif
+    for (; i < n; ++i) count += p[i] == '\n';
+    return count;
+}
+
+// Start of line `line` (from 1) in s; the last line when s has fewer.
+// Lines are found from the nearer end of the text, so that the first and the
+// last lines of a large text cost a few scans, not one per line.
+size_t lineStart(const std::string &s, int line, long total) {
+    if (line <= 1) return 0;
+    if (line >= total) {
+        const void *nl = memrchr(s.data(), '\n', s.size());
+        return nl ? static_cast<size_t>(static_cast<const char *>(nl) - s.data()) + 1 : 0;
+    }
+    if (line - 1 <= total - line) {
+        size_t pos = 0;
+        for (int l = 1; l < line; ++l)
+            pos = static_cast<size_t>(static_cast<const char *>(std::memchr(s.data() + pos, '\n', s.size() - pos)) - s.data()) + 1;
+        return pos;
+    }
+    size_t end = s.size();  // the newline ending line `line` lies before end
+    for (long l = total; l > line; --l)
+        end = static_cast<size_t>(static_cast<const char *>(memrchr(s.data(), '\n', end)) - s.data());
+    const void *nl = memrchr(s.data(), '\n', end);
+    return nl ? static_cast<size_t>(static_cast<const char *>(nl) - s.data()) + 1 : 0;
+}
+
+// Byte offset of (line, col) in s, both from 1, clamped to the text.
+size_t columnWalk(const std::string &s, size_t pos, int col, int *reached) {
+    int c = 1;
+    while (c < col && pos < s.size() && s[pos] != '\n') {
         size_t len;
         int units = charUnits(s, pos, &len);
         if (units == 0 && pos + 1 < s.size() && s[pos + 1] == '\n') break;
         c += units;
         pos += len;
     }
+    if (reached) *reached = c;
     return pos;
+}
+
+long lineCount(const std::string &s) { return 1 + static_cast<long>(countNewlines(s.data(), s.size())); }
+
+size_t offsetOf(const std::string &s, int line, int col) {
+    return columnWalk(s, lineStart(s, line, lineCount(s)), col, nullptr);
 }
 
 // Line and column (from 1) of byte offset pos in s.
 void lineColOf(const std::string &s, size_t pos, int *line, int *col) {
-    int l = 1;
-    size_t start = 0;
-    for (size_t i = 0; i < pos && i < s.size(); ++i)
-        if (s[i] == '\n') { ++l; start = i + 1; }
+    pos = std::min(pos, s.size());
+    *line = 1 + static_cast<int>(countNewlines(s.data(), pos));
+    const void *nl = memrchr(s.data(), '\n', pos);
+    size_t start = nl ? static_cast<size_t>(static_cast<const char *>(nl) - s.data()) + 1 : 0;
     int c = 1;
-    for (size_t i = start; i < pos && i < s.size();) {
+    for (size_t i = start; i < pos;) {
         size_t len;
         c += charUnits(s, i, &len);
         i += len;
     }
-    *line = l;
     *col = c;
+}
+
+// (line, col) moved to the nearest position inside s.
+void clampPos(const std::string &s, int *line, int *col) {
+    long total = lineCount(s);
+    *line = static_cast<int>(std::max(1L, std::min<long>(*line, total)));
+    columnWalk(s, lineStart(s, *line, total), std::max(1, *col), col);
 }
 
 bool parsePos(const char *v, int *line, int *col) {
@@ -70,10 +135,17 @@ void qtLineCol(QPlainTextEdit *e, int pos, int *line, int *col) {
     *col = pos - block.position() + 1;
 }
 
+// A text stored again and again refreshes its widget at most every
+// minSyncIntervalMs, and never spends more than a quarter of the time on it.
+const long long minSyncIntervalMs = 20;
+
 void scheduleSync(TrovaHandle *h) {
-    if (h->text->syncPosted || !h->widget) return;
-    h->text->syncPosted = true;
-    QTimer::singleShot(0, h->widget.data(), [h]() {
+    TextModel &m = *h->text;
+    if (m.syncPosted || !h->widget) return;
+    m.syncPosted = true;
+    long long interval = std::max(minSyncIntervalMs, 4 * m.syncCostMs);
+    long long delay = std::max(0LL, m.lastSyncMs + interval - monotonicMs());
+    QTimer::singleShot(static_cast<int>(delay), h->widget.data(), [h]() {
         if (!isAlive(h)) return;
         h->text->syncPosted = false;
         mlSync(h);
@@ -84,11 +156,7 @@ void scheduleSync(TrovaHandle *h) {
 void currentCaret(TrovaHandle *h, int *line, int *col) {
     TextModel &m = *h->text;
     QPlainTextEdit *e = editOf(h);
-    if (m.widgetStale || !e) {
-        // The pending caret is kept as given; it is clamped to the text when read.
-        lineColOf(m.value, offsetOf(m.value, m.caretLine, m.caretCol), line, col);
-        return;
-    }
+    if (m.widgetStale || !e) { *line = m.caretLine; *col = m.caretCol; return; }
     qtLineCol(e, e->textCursor().position(), line, col);
 }
 
@@ -98,6 +166,7 @@ void mlSync(TrovaHandle *h) {
     TextModel &m = *h->text;
     QPlainTextEdit *e = editOf(h);
     if (!m.widgetStale || !e) return;
+    long long start = monotonicMs();
     h->internalChange = true;
     e->setPlainText(decode8(m.value));
     QTextCursor cur = e->textCursor();
@@ -113,6 +182,8 @@ void mlSync(TrovaHandle *h) {
     m.widgetStale = false;
     m.modelStale = false;
     m.selPending = false;
+    m.lastSyncMs = monotonicMs();
+    m.syncCostMs = m.lastSyncMs - start;
 }
 
 void mlWidgetEdited(TrovaHandle *h) {
@@ -122,10 +193,11 @@ void mlWidgetEdited(TrovaHandle *h) {
 void mlSetValue(TrovaHandle *h, const char *v) {
     TextModel &m = *h->text;
     if (!m.widgetStale) {
-        // Keep the caret where the widget has it; later stores leave it alone.
+        // The caret stays where the widget has it, as far as the new text reaches.
         if (QPlainTextEdit *e = editOf(h)) qtLineCol(e, e->textCursor().position(), &m.caretLine, &m.caretCol);
     }
     m.value = v ? v : "";
+    clampPos(m.value, &m.caretLine, &m.caretCol);
     m.selPending = false;
     m.modelStale = false;
     m.widgetStale = true;
@@ -147,6 +219,8 @@ void mlSetCaret(TrovaHandle *h, const char *v) {
     TextModel &m = *h->text;
     QPlainTextEdit *e = editOf(h);
     if (m.widgetStale || !e) {
+        mlGetValue(h);
+        clampPos(m.value, &line, &col);
         m.caretLine = line;
         m.caretCol = col;
         m.selPending = false;
@@ -173,6 +247,9 @@ void mlSetSelection(TrovaHandle *h, const char *v) {
     bool clear = !v || std::sscanf(v, "%d,%d:%d,%d", &l1, &c1, &l2, &c2) != 4;
     if (m.widgetStale || !e) {
         if (clear) { m.selPending = false; return; }
+        mlGetValue(h);
+        clampPos(m.value, &l1, &c1);
+        clampPos(m.value, &l2, &c2);
         m.selL1 = l1; m.selC1 = c1; m.selL2 = l2; m.selC2 = c2;
         m.caretLine = m.selL2;
         m.caretCol = m.selC2;
@@ -196,8 +273,7 @@ std::string mlGetSelection(TrovaHandle *h) {
     int l1, c1, l2, c2;
     if (m.widgetStale || !e) {
         if (!m.selPending) return std::string();
-        lineColOf(m.value, offsetOf(m.value, m.selL1, m.selC1), &l1, &c1);
-        lineColOf(m.value, offsetOf(m.value, m.selL2, m.selC2), &l2, &c2);
+        l1 = m.selL1; c1 = m.selC1; l2 = m.selL2; c2 = m.selC2;
     } else {
         QTextCursor cur = e->textCursor();
         if (!cur.hasSelection()) return std::string();
@@ -236,3 +312,10 @@ void mlAppend(TrovaHandle *h, const char *v) {
 }
 
 }  // namespace trova
+
+using namespace trova;
+
+extern "C" void TrovaFlush(void) {
+    for (TrovaHandle *h : allElements())
+        if (h->kind == Kind::MultiLine) mlSync(h);
+}
