@@ -61,6 +61,8 @@ extern "C" int TrovaMainLoop(void) {
     if (w && w->isVisible()) windows += std::string(" ") + name;
   }
   report(windows + "\n");
+  QWidget *console = widgetOf("luaConsole");
+  report(std::string("console icon: ") + (console && !console->windowIcon().isNull() ? "set" : "none") + "\n");
 
   std::istringstream commands(env("VELMORA_HOOK_COMMANDS"));
   for (std::string command; std::getline(commands, command);)

@@ -82,6 +82,7 @@ TEST_P(CloseWindow, ClosingAnyWindowEndsTheProgramWithStatusOne) {
   ProgramRun run = runVelmora({std::string("VELMORA_HOOK_CLOSE=") + GetParam()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.report.find("windows: luaConsole luaDebug luaNotepad\n"), std::string::npos) << run.report;
+  EXPECT_NE(run.report.find("console icon: set\n"), std::string::npos) << run.report;
   EXPECT_NE(run.report.find("main loop ended\n"), std::string::npos) << run.report;
 }
 
