@@ -33,14 +33,14 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Lists, Builtins,
     ::testing::Values(
-        EvalCase{"getn({1, 2, 3})", "3"}, EvalCase{"getn({n = 5})", "5"}, EvalCase{"getn({n = -2, 1})", "-2"},
-        EvalCase{"getn({[2.5] = 1})", "2.5"}, EvalCase{"getn({})", "0"}, EvalCase{"getn({n = '3', 1})", "1"},
+        EvalCase{"getn({1, 2, 3})", "3"}, EvalCase{"getn({n = 5})", "5"}, EvalCase{"getn({1; n = -2})", "-2"},
+        EvalCase{"getn({[2.5] = 1})", "2.5"}, EvalCase{"getn({})", "0"}, EvalCase{"getn({1; n = '3'})", "1"},
         EvalCase{"getn({[-4] = 1})", "0"},
         EvalCase{"t = {1, 2, 3} tinsert(t, 1, 0) return t[1], t[2], t[3], t[4], t.n", "0|1|2|3|4"},
         EvalCase{"t = {} tinsert(t, 'a') tinsert(t, 'b') return t[1], t[2], t.n", "a|b|2"},
         EvalCase{"t = {1} tinsert(t, nil) return t.n, t[2]", "2|nil"},
         EvalCase{"t = {1} tinsert(t, 5, 'x') return t.n, t[2], t[5]", "2|nil|x"},
-        EvalCase{"t = {[0] = 'z', 'a'} tinsert(t, 0, 'y') return t[0], t[1], t[2]", "y|z|a"},
+        EvalCase{"t = {'a'; [0] = 'z'} tinsert(t, 0, 'y') return t[0], t[1], t[2]", "y|z|a"},
         EvalCase{"t = {1, 2, 3} return tremove(t), t.n, t[3]", "3|2|nil"},
         EvalCase{"t = {1, 2, 3} return tremove(t, 1), t[1], t[2], t[3], t.n", "1|2|3|nil|2"},
         EvalCase{"t = {1, 2, 3} return tremove(t, 5), t[3], t.n", "nil|nil|2"}, EvalCase{"tremove({})", "nil"},
@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "30|20|10"},
         EvalCase{"t = {1, 2} t[2] = nil return next(t, 1)", "nil"},
         EvalCase{"s = 0 foreach({1, 2, 3}, function(k, v) s = s + v end) return s", "6"},
-        EvalCase{"foreach({1, 2, 3}, function(k, v) if v == 2 then return 'found', 'x' end end)", "found"},
+        EvalCase{"return foreach({1, 2, 3}, function(k, v) if v == 2 then return 'found', 'x' end end)", "found"},
         EvalCase{"s = '' foreachi({'a', 'b', 'c'}, function(i, v) s = s..i..v end) return s", "1a2b3c"},
-        EvalCase{"foreachi({'a', 'b'}, function(i, v) return i end)", "1"},
+        EvalCase{"return foreachi({'a', 'b'}, function(i, v) return i end)", "1"},
         EvalCase{"x_unique = 5 return foreachvar(function(n, v) if n == 'x_unique' then return v end end)", "5"},
         EvalCase{"x_unique = 5 return nextvar('x_unique') ~= nil", "1"},
         EvalCase{"n = 0 name = nextvar(nil) while name do n = n + 1 name = nextvar(name) end return n > 90", "1"}));
@@ -77,14 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EvalCase{"call(strsub, {'hello', 2, 3})", "el"},
         EvalCase{"t = call(strfind, {'abc', '(b)(c)'}, 'p') return t.n, t[1], t[2], t[3], t[4]", "4|2|3|b|c"},
-        EvalCase{"call(function(...) return arg.n end, {1, 2, nil; n = 5})", "5"},
-        EvalCase{"call(function(...) return arg.n end, {1, 2, nil})", "2"},
+        EvalCase{"return call(function(...) return arg.n end, {1, 2, nil; n = 5})", "5"},
+        EvalCase{"return call(function(...) return arg.n end, {1, 2, nil})", "2"},
         EvalCase{"call(error, {'boom'}, 'x')", "nil"}, EvalCase{"call(strsub, {'abc', 2}, 12)", "bc"},
         EvalCase{"t = settag({}, newtag()) settagmethod(tag(t), 'function', function(self, a) return a * 2 end) "
                  "return call(t, {21})",
                  "42"},
-        EvalCase{"dostring('return 1, 2')", "1|2"}, EvalCase{"dostring('x = 1')", "userdata: (nil)"},
-        EvalCase{"dostring('return 7', 'named')", "7"}, EvalCase{"dostring('error(1)')", ""},
+        EvalCase{"return dostring('return 1, 2')", "1|2"}, EvalCase{"dostring('x = 1')", "userdata: (nil)"},
+        EvalCase{"return dostring('return 7', 'named')", "7"}, EvalCase{"dostring('error(1)')", ""},
         EvalCase{"dofile('/nonexistent/file.lua')", ""}, EvalCase{"assert(1)", ""},
         EvalCase{"t = {} rawsettable(t, 'a', 1) return rawgettable(t, 'a')", "1"},
         EvalCase{"setglobal('m v 1', 5), getglobal('m v 1'), rawgetglobal('m v 1')", "5|5|5"},
@@ -202,7 +202,7 @@ TEST_F(LuaLib, BuiltinErrorMethodTruncatesAndUsesAlert) {
   EXPECT_EQ(1, lua_dostring("error('x')"));
   EXPECT_EQ(alerts, "lua error: x\n");
   alerts.clear();
-  EXPECT_EQ(1, lua_dostring("error(strrep('a', 600))"));
+  EXPECT_EQ(1, lua_dostring("s = 'aaaaaaaaaa' s = s..s..s..s..s..s s = s..s..s..s..s..s..s..s..s..s error(s)"));
   EXPECT_EQ(alerts, "lua error: " + std::string(500, 'a') + "\n");
   alerts.clear();
   EXPECT_EQ(1, lua_dostring("_ERRORMESSAGE()"));

@@ -40,7 +40,7 @@ class Io : public LuaLib {
 
 struct ReadCase {
   const char *content;
-  const char *reads;  // Lua code run after readfrom(file), returning values
+  const char *reads;  // Lua code run after readfrom(file); a failed last read adds no value
   const char *expected;
 };
 
@@ -57,21 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
     Read, ReadPatterns,
     ::testing::Values(
         ReadCase{"line1\n12 3.5\nlast", "return read(), read('*n'), read('*n'), read('*l'), read(), read()",
-                 "line1|12|3.5||last|nil"},
-        ReadCase{"abc", "return read('*a'), read('*a'), read()", "abc||nil"},
-        ReadCase{"", "return read('*l')", "nil"},
-        ReadCase{"\n\n", "return read(), read(), read()", "||nil"},
-        ReadCase{"  hello world  \n", "return read('*w'), read('*w'), read('*w')", "hello|world|nil"},
+                 "line1|12|3.5||last"},
+        ReadCase{"abc", "return read('*a'), read('*a'), read()", "abc|"},
+        ReadCase{"", "return read('*l')", ""},
+        ReadCase{"\n\n", "return read(), read(), read()", "|"},
+        ReadCase{"  hello world  \n", "return read('*w'), read('*w'), read('*w')", "hello|world"},
         ReadCase{"23", "return read('%d?x'), read('*a')", "2|3"},
         ReadCase{"123abc", "return read('%d+'), read('%a*'), read('%a*')", "123|abc|"},
-        ReadCase{"abc", "return read('%d+')", "nil"},
+        ReadCase{"abc", "return read('%d+')", ""},
         ReadCase{"a\nb\n", "return read('*l', '*l', '*l', '*l')", "a|b"},
         ReadCase{"key=value\n", "return read('%w+{=}'), read('[^\\n]*')", "key|value"},
         ReadCase{"0x10 .5 1e", "return read('*n'), read('*n'), read('*n')", "16|0.5|1"},
-        ReadCase{"x", "return read('*n')", "nil"},
+        ReadCase{"x", "return read('*n')", ""},
         ReadCase{"*x", "return read('*x')", "*x"},
-        ReadCase{"ab", "return read(12)", "nil"},
-        ReadCase{"no newline", "return read(), read()", "no newline|nil"}));
+        ReadCase{"ab", "return read(12)", ""},
+        ReadCase{"no newline", "return read(), read()", "no newline"}));
 
 class IoResults : public Io, public ::testing::WithParamInterface<EvalCase> {};
 
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"readfrom(DIR..'/missing.txt') return _INPUT == _STDIN", "1"},
         EvalCase{"remove(DIR..'/missing.txt')", "nil|No such file or directory|2"},
         EvalCase{"writeto(DIR..'/r.txt') writeto() return remove(DIR..'/r.txt'), readfrom(DIR..'/r.txt')",
-                 "userdata: (nil)|nil"},
+                 "userdata: (nil)|nil|No such file or directory|2"},
         EvalCase{"writeto(DIR..'/a') write('1') writeto() rename(DIR..'/a', DIR..'/b') readfrom(DIR..'/b') "
                  "return read('*a')",
                  "1"},
