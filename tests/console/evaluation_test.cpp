@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"", "_ALERT('alert')", "> _ALERT('alert')\nlua: alert\n\n"},
         CommandCase{"", "_ALERT({})", "> _ALERT({})\nlua: (no messsage)\n\n"},
         CommandCase{"", "return 1, 2", "> return 1, 2\n"},
+        CommandCase{"", "lcClearOutput()", ""},
         CommandCase{"", "{1}), (2", "> {1}), (2\n<1\xB0 return> = \n{\n  [1] = 1\n}\n<2\xB0 return> = 2\n"}),
     [](const ::testing::TestParamInfo<Command::ParamType> &i) { return "case" + std::to_string(i.index); });
 

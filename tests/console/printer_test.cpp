@@ -117,6 +117,12 @@ TEST_F(ConsoleTest, AFunctionFromAFileShowsTheFileNameAndLine) {
   fs::remove_all(dir);
 }
 
+TEST_F(ConsoleTest, ALongKeyKeepsItsWholeText) {
+  clear();
+  enter("lcPrintVar(strrep('k', 600), 1, 1)");
+  EXPECT_EQ(output(), "> lcPrintVar(strrep('k', 600), 1, 1)\n[\"" + std::string(600, 'k') + "\"] = 1\n");
+}
+
 TEST_F(ConsoleTest, UserdataShowsItsTag) {
   static int item;
   int tag = lua_newtag();
