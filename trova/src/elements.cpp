@@ -288,6 +288,7 @@ TrovaHandle *TrovaMultiLine(const char *action) {
     TrovaHandle *h = make(Kind::MultiLine, action);
     h->text = std::make_unique<TextModel>();
     auto *e = new QPlainTextEdit;
+    e->setLineWrapMode(QPlainTextEdit::NoWrap);  // long lines scroll sideways
     e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     bindWidget(h, e);
     installKeyFilter(e);
