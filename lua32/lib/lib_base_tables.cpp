@@ -1,5 +1,6 @@
 // Predefined functions over tables and globals: traversal, lists and sort.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "lauxlib.h"
@@ -127,13 +128,23 @@ class Sorter {
     return less_than(a, b);
   }
 
-  static bool less_than(lua_Object a, lua_Object b) {
+  bool less_than(lua_Object a, lua_Object b) {
     if (luaI_lessthan) return luaI_lessthan(a, b) != 0;
     int ta = lua_tag(a), tb = lua_tag(b);
     if (ta == kTagNumber && tb == kTagNumber) return lua_getnumber(a) < lua_getnumber(b);
     if (ta == kTagString && tb == kTagString) return compare_strings(a, b) < 0;
-    lua_error("unexpected type in comparison");
-    return false;
+    // Other operands need the `lt' event: let the language's own `<' decide.
+    if (!lt_operator_) {
+      lua_beginblock();
+      if (lua_dostring("return function(a, b) return a < b end") != 0) lua_error(nullptr);
+      lt_operator_ = std::make_unique<Ref>(lua_getresult(1));
+      lua_endblock();
+    }
+    lua_pushobject(a);
+    lua_pushobject(b);
+    lib_call_or_unwind(lt_operator_->get());
+    lua_Object r = lua_getresult(1);
+    return r != LUA_NOOBJECT && !lua_isnil(r);
   }
 
   // strcoll piece by piece, so that embedded NULs are compared too.
@@ -188,6 +199,7 @@ class Sorter {
 
   lua_Object t_;
   lua_Object comp_;
+  std::unique_ptr<Ref> lt_operator_;  // only when the core offers no comparison
 };
 
 }  // namespace

@@ -197,5 +197,7 @@ const struct luaL_reg kDebugLib[] = {
 
 extern "C" void lua_dblibopen(void) {
   lua_open();
+  g_call_hook_ref = -1;  // references of an earlier state mean nothing here
+  g_line_hook_ref = -1;
   luaL_openlib(kDebugLib, static_cast<int>(sizeof kDebugLib / sizeof kDebugLib[0]));
 }

@@ -51,6 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "sort(t, function(a, b) log = log..a..'<'..b..' ' return a < b end) return log",
                  "3<5 8<3 5<8 2<5 9<5 5<1 9<5 5<1 8<9 1<3 2<1 3<2 "},
         EvalCase{"t = {3, 1, 2; n = 2} sort(t) return t[1], t[2], t[3]", "1|3|2"},
+        EvalCase{"tg = newtag() settagmethod(tg, 'lt', function(a, b) return a.k < b.k end) "
+                 "t = {settag({k = 2}, tg), settag({k = 3}, tg), settag({k = 1}, tg)} sort(t) "
+                 "return t[1].k, t[2].k, t[3].k",
+                 "1|2|3"},
+        EvalCase{"t = {'b', 'a\\0c', 'a\\0b', 'a'} sort(t) return t[1], strbyte(t[2], 3), strbyte(t[3], 3), t[4]",
+                 "a|98|99|b"},
         EvalCase{"t = {} return sort(t) == t", "1"},
         EvalCase{"t = {} for_i = 1 while for_i <= 200 do t[for_i] = mod(for_i * 37, 101) for_i = for_i + 1 end "
                  "sort(t) ok = 1 for_i = 2 while for_i <= 200 do if t[for_i-1] > t[for_i] then ok = nil end "
