@@ -135,7 +135,8 @@ void key(TrovaHandle *h, int qtKey, Qt::KeyboardModifiers mods) {
     QWidget *w = widget(h);
     if (!w) return;
     w->activateWindow();
-    w->setFocus(Qt::OtherFocusReason);
+    // A key for a dialog goes to it as it is, its focused element kept.
+    if (!w->isWindow() || !w->isAncestorOf(QApplication::focusWidget())) w->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(w, static_cast<Qt::Key>(qtKey), mods);
 }
 

@@ -26,6 +26,7 @@ QWidget *widget(TrovaHandle *h);
 void pump(int ms = 0);
 
 // Focuses the element's widget, then sends a real key press and release to it.
+// For a dialog whose element has the focus, the focus stays where it is.
 void key(TrovaHandle *h, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
 // Focuses the element's widget and types the text with real key events.

@@ -140,3 +140,16 @@ TEST_F(KeysTest, CloseFromAKeyEndsTheLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeysTest, KeySentToTheDialogStartsAtTheFocusedElementAndIsOfferedOnce) {
+    TrovaSetFunction("keysEsc", onEsc);
+    TrovaSetAttribute(dlg, "K_ESC", "keysEsc");
+    TrovaSetFocus(text);
+    trovatest::key(dlg, Qt::Key_Escape);
+    trovatest::key(text, Qt::Key_Escape);  // the text lets Esc through to the dialog: still one call
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"K_ESC text", "K_ESC text"}));
+}
+
+}  // namespace

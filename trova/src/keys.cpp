@@ -94,13 +94,6 @@ QString textAfter(const QString &text, int anchor, int pos, const KeyInfo &k, in
 
 bool stops(int r) { return r == TROVA_IGNORE || r == TROVA_CLOSE; }
 
-bool isLeaf(TrovaHandle *h) {
-    switch (h->kind) {
-    case Kind::Button: case Kind::Toggle: case Kind::Text: case Kind::MultiLine: case Kind::List: return true;
-    default: return false;
-    }
-}
-
 // Returns true when the key must not reach the widget.
 bool offerKey(TrovaHandle *start, QKeyEvent *ke) {
     KeyInfo k = describe(ke);
@@ -149,22 +142,33 @@ bool offerKey(TrovaHandle *start, QKeyEvent *ke) {
     return stops(callbackResult(action(start, k.code, bytes.data())));
 }
 
+// The key event last offered: Qt hands a key the focused widget did not take
+// on to its parents, and the dialog must not offer it a second time.
+struct Offered {
+    const QEvent *event = nullptr;
+    quint64 timestamp = 0;
+    int key = 0;
+} offered;
+
 class KeyFilter : public QObject {
 public:
     bool eventFilter(QObject *o, QEvent *ev) override {
         if (ev->type() != QEvent::KeyPress) return false;
         TrovaHandle *h = elementOf(o);
         if (!h) return false;
+        auto *ke = static_cast<QKeyEvent *>(ev);
         if (h->kind == Kind::Dialog) {
-            // A key the focused element let through reaches the dialog again: offer it once.
-            for (QObject *f = QApplication::focusWidget(); f; f = f->parent())
+            if (offered.event == ev && offered.timestamp == ke->timestamp() && offered.key == ke->key())
+                return false;
+            // Sent to the dialog itself: start from the element that has the focus in it.
+            for (QObject *f = QApplication::focusWidget(); f && f != o; f = f->parent())
                 if (TrovaHandle *fe = elementOf(f)) {
-                    if (isLeaf(fe)) return false;
-                    h = fe;
+                    if (fe->kind != Kind::Dialog) h = fe;
                     break;
                 }
         }
-        return offerKey(h, static_cast<QKeyEvent *>(ev));
+        offered = {ev, ke->timestamp(), ke->key()};
+        return offerKey(h, ke);
     }
 };
 
