@@ -157,9 +157,12 @@ TEST_F(InstalledTree, ProgramsFindTheirLibrariesInThePrefix)
     EXPECT_EQ(version.output.rfind("Lua 3.2  Copyright (C) 2026 Velmora project\n", 0), 0u) << version.output;
     if (!kHaveHost) return;
     Result ldd = run("ldd " + quote(prefix_ / "bin" / "velmora"));
-    for (const char *lib : {"libvelmorakit.so.0", "liblua32.so.3.2", "libtrova.so.0"}) {
-        std::string resolved = std::string(lib) + " => " + (prefix_ / "lib" / lib).string();
-        EXPECT_NE(ldd.output.find(resolved), std::string::npos) << ldd.output;
+    for (const std::string lib : {"libvelmorakit.so.0", "liblua32.so.3.2", "libtrova.so.0"}) {
+        size_t at = ldd.output.find(lib + " => ");
+        ASSERT_NE(at, std::string::npos) << ldd.output;
+        at += lib.size() + 4;
+        fs::path resolved = ldd.output.substr(at, ldd.output.find(" (", at) - at);
+        EXPECT_EQ(fs::weakly_canonical(resolved), fs::weakly_canonical(prefix_ / "lib" / lib)) << ldd.output;
     }
 }
 
@@ -185,7 +188,7 @@ void expectGreetingsFromConsole(const fs::path &dir)
                    quote("hello()"));
     EXPECT_EQ(r.status, 0) << r.output;
     for (const char *line : {"> loadlib(\"./libhello\", \"hello_open\")\n", "loadlib: library successfully loaded.\n",
-                             "> hello(\"Velmora\")\nHello, Velmora!\n", "> hello()\nHello, world!\n"})
+                             "> hello(\"Velmora\")\n = \"Hello, Velmora!\"\n", "> hello()\n = \"Hello, world!\"\n"})
         EXPECT_NE(r.output.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << r.output;
 }
 
