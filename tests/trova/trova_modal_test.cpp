@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -235,6 +236,28 @@ TEST_F(FileDialogTest, SaveProposesTheFileAndCancelReportsMinusOne) {
     TrovaPopup(fd, -1, -1);
     EXPECT_EQ(TrovaGetInt(fd, "VALUE"), 1) << "a new file";
     EXPECT_EQ(str(TrovaGetAttribute(fd, "VALUE")), path);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModalTest, ShowXYPlacesAtTheGivenPointOrCentres) {
+    TrovaHandle *dlg = own(TrovaDialog(TrovaVbox(TrovaLabel("x"), nullptr)));
+    TrovaSetAttribute(dlg, "SIZE", "100x50");
+    TrovaShowXY(dlg, 150, 180);
+    trovatest::pump();
+    QWidget *w = trovatest::widget(dlg);
+    EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(150, 180));
+    TrovaHide(dlg);
+    EXPECT_FALSE(w->isVisible());
+    TrovaShowXY(dlg, -1, -1);
+    trovatest::pump();
+    QRect screen = w->screen()->availableGeometry();
+    EXPECT_LE(std::abs(w->frameGeometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(w->frameGeometry().center().y() - screen.center().y()), 1);
+    TrovaShow(dlg);  // shown again where it was
+    EXPECT_LE(std::abs(w->frameGeometry().center().x() - screen.center().x()), 1);
 }
 
 }  // namespace

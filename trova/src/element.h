@@ -142,7 +142,6 @@ void noteDispatch();
 void pushModalLoop(class QEventLoop *loop);
 void popModalLoop(class QEventLoop *loop);
 int  runFileDialog(TrovaHandle *h, int x, int y);
-QWidget *dialogParentWidget(TrovaHandle *dlg);
 
 }  // namespace trova
 

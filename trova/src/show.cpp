@@ -104,11 +104,6 @@ int runModal(QWidget *w) {
     return 0;
 }
 
-QWidget *dialogParentWidget(TrovaHandle *dlg) {
-    TrovaHandle *p = lookupHandle(storedValue(dlg, "PARENTDIALOG"));
-    return p ? p->widget.data() : nullptr;
-}
-
 }  // namespace trova
 
 using namespace trova;
