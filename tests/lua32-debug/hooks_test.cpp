@@ -1,0 +1,224 @@
+// Line and call hooks: the traces the line-mark rules predict.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lua.h"
+#include "luadebug.h"
+
+namespace {
+
+std::string trace;
+
+void line_hook(int line) {
+  trace += "line " + std::to_string(line) + "\n";
+  // inside a line hook the running function is level 0 and its current line is this line
+  if (lua_currentline(lua_stackedfunction(0)) != line) trace += "WRONG CURRENT LINE\n";
+}
+
+std::string source_kind(const char *source) {
+  if (source[0] == '@' || source[0] == '(') return source;
+  return "string";
+}
+
+void call_hook(lua_Function f, char *source, int line) {
+  if (f == LUA_NOOBJECT) {
+    trace += "return\n";
+    return;
+  }
+  char *name;
+  char *kind = lua_getobjname(f, &name);
+  trace += "call " + source_kind(source) + " " + std::to_string(line);
+  if (*kind) trace += std::string(" ") + kind + " " + name;
+  if (lua_currentline(f) != -1) trace += " (current line set!)";
+  trace += "\n";
+}
+
+void write_function() {}
+
+void callback_function() {   // callback(f): calls f from C
+  lua_Object f = lua_getparam(1);
+  lua_callfunction(f);
+}
+
+void fail_function() { lua_error("failed in C"); }
+
+void protect_function() {   // protect(f): calls f protected, returns 1 on success
+  lua_Object f = lua_getparam(1);
+  if (lua_callfunction(f) == 0) lua_pushnumber(1);
+}
+
+void run_function() { lua_dostring(lua_getstring(lua_getparam(1))); }
+
+class Hooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    trace.clear();
+    lua_open();
+    lua_register("write", write_function);
+    lua_register("callback", callback_function);
+    lua_register("fail", fail_function);
+    lua_register("protect", protect_function);
+    lua_register("run", run_function);
+    lua_pushnil();
+    lua_seterrormethod();
+    lua_setdebug(1);
+  }
+  void TearDown() override {
+    lua_setlinehook(nullptr);
+    lua_setcallhook(nullptr);
+    lua_close();
+  }
+  std::string traced(const std::string &chunk, bool lines = true, bool calls = true) {
+    trace.clear();
+    if (lines) lua_setlinehook(line_hook);
+    if (calls) lua_setcallhook(call_hook);
+    lua_beginblock();
+    lua_dobuffer(chunk.data(), static_cast<int>(chunk.size()), "@t.lua");
+    lua_endblock();
+    lua_setlinehook(nullptr);
+    lua_setcallhook(nullptr);
+    return trace;
+  }
+};
+
+struct TraceCase {
+  const char *chunk;
+  const char *expected;
+  bool calls;
+};
+std::ostream &operator<<(std::ostream &os, const TraceCase &c) { return os << c.chunk; }
+
+class LineMarks : public Hooks, public ::testing::WithParamInterface<TraceCase> {};
+
+TEST_P(LineMarks, Trace) { EXPECT_EQ(traced(GetParam().chunk, true, GetParam().calls), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, LineMarks,
+    ::testing::Values(
+        TraceCase{"i = 0\nwhile\ni < 1\ndo\ni = i + 1\nend\nz = 1", "line 1\nline 3\nline 5\nline 6\nline 3\nline 7\n", false},
+        TraceCase{"x = nil\nif\nx\nthen\ny = 1\nend\nz = 1", "line 1\nline 3\nline 6\nline 7\n", false},
+        TraceCase{"x = 1\nif\nx\nthen\ny = 1\nend\nz = 1", "line 1\nline 3\nline 5\nline 7\n", false},
+        TraceCase{"function f()\nx = 1\nend\nf()", "line 1\nline 4\nline 2\nline 3\n", false},
+        TraceCase{"write(\n1\n)", "line 1\nline 2\nline 3\n", false},
+        TraceCase{"i = 0 while i < 3 do i = i + 1 end", "line 1\n", false},
+        TraceCase{"i = 0\nrepeat\ni = i + 1\nuntil i == 2\nz = 1", "line 1\nline 3\nline 4\nline 3\nline 4\nline 5\n", false},
+        TraceCase{"x = 1\nif x then y = 1\nelse\ny = 2\nend\nz = 1", "line 1\nline 2\nline 6\n", false},
+        TraceCase{"x = nil\nif x then y = 1\nelse\ny = 2\nend\nz = 1", "line 1\nline 2\nline 4\nline 5\nline 6\n", false},
+        TraceCase{"do\nx = 1\nend\ny = 2", "line 2\nline 3\nline 4\n", false},
+        TraceCase{"function f()\nreturn\nend\nf()", "line 1\nline 4\nline 3\n", false},
+        TraceCase{"t = {\n1,\n2\n}", "line 1\nline 2\nline 3\nline 4\n", false},
+        TraceCase{"local a,\nb = 1,\n2", "line 1\nline 2\nline 3\n", false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, LineMarks,
+    ::testing::Values(
+        // the reference listing: a file, a global Lua function and a C function
+        TraceCase{"function square(x)\n  return x * x\nend\nlocal t = {}\nlocal i = 1\nwhile i <= 2 do\n"
+                  "  t[i] = square(i)\n  i = i + 1\nend\nwrite(t[1] + t[2], \"\\n\")\n",
+                  "call @t.lua 0\nline 1\nline 4\nline 5\nline 6\nline 7\ncall @t.lua 1 global square\nline 2\n"
+                  "return\nline 8\nline 9\nline 6\nline 7\ncall @t.lua 1 global square\nline 2\nreturn\n"
+                  "line 8\nline 9\nline 6\nline 10\ncall (C) -1 global write\nreturn\nreturn\n", true},
+        // a C function calling back into Lua: hooks fire for the inner function
+        TraceCase{"callback(function()\nx = 1\nend)",
+                  "call @t.lua 0\nline 1\nline 3\ncall (C) -1 global callback\ncall @t.lua 1\nline 2\nline 3\n"
+                  "return\nreturn\nreturn\n", true},
+        // a chunk run from inside a chunk is a main chunk of its own
+        TraceCase{"run('y = 1')\nz = 2",
+                  "call @t.lua 0\nline 1\ncall (C) -1 global run\ncall string 0\nline 1\nreturn\nreturn\nline 2\n"
+                  "return\n", true},
+        // frames left by an error get no return event; the protected C function does
+        TraceCase{"function f()\nfail()\nend\nprotect(f)\nz = 1",
+                  "call @t.lua 0\nline 1\nline 4\ncall (C) -1 global protect\ncall @t.lua 1 global f\nline 2\n"
+                  "call (C) -1 global fail\nreturn\nline 5\nreturn\n", true}));
+
+TEST_F(Hooks, TagMethodsAreReportedWithTheirEvent) {
+  std::string t = traced("t = {}\nm = function(t, k)\nreturn 1\nend\n", false, false);
+  lua_beginblock();
+  lua_pushobject(lua_getglobal("m"));
+  lua_settagmethod(lua_tag(lua_getglobal("t")), "index");
+  lua_pushnil();
+  lua_setglobal("m");
+  lua_endblock();
+  EXPECT_EQ(traced("x = t.a", false, true), "call @t.lua 0\ncall @t.lua 2 tag-method index\nreturn\nreturn\n");
+}
+
+TEST_F(Hooks, NoLineEventsWithoutDebugInformation) {
+  lua_setdebug(0);
+  EXPECT_EQ(traced("x = 1\ny = 2", true, false), "");
+  EXPECT_EQ(traced("$debug\nx = 1\ny = 2", true, false), "line 2\nline 3\n");
+  EXPECT_EQ(lua_setdebug(0), 0);   // the directive's effect ends with its chunk
+}
+
+TEST_F(Hooks, SetDebugReturnsThePreviousValue) {
+  EXPECT_EQ(lua_setdebug(7), 1);
+  EXPECT_EQ(lua_setdebug(0), 7);
+}
+
+void error_hook(int line) {
+  trace += "line " + std::to_string(line) + "\n";
+  if (line == 2) lua_error(nullptr);
+}
+
+TEST_F(Hooks, ErrorWithoutMessageInsideAHook) {
+  int reported = 0;
+  static int *counter;
+  counter = &reported;
+  lua_pushcfunction([] { (*counter)++; });
+  lua_seterrormethod();
+  trace.clear();
+  lua_setlinehook(error_hook);
+  EXPECT_EQ(lua_dostring("x = 1\ny = 2\nz = 3"), 1);
+  lua_setlinehook(nullptr);
+  EXPECT_EQ(trace, "line 1\nline 2\n");
+  EXPECT_EQ(reported, 0);
+  EXPECT_EQ(lua_dostring("x = 1\nreturn 5"), 0);   // the interpreter is fine afterwards
+}
+
+void self_removing_hook(int line) {
+  trace += "line " + std::to_string(line) + "\n";
+  if (line == 2) lua_setlinehook(nullptr);
+}
+
+void installing_call_hook(lua_Function f, char *, int) {
+  trace += f == LUA_NOOBJECT ? "return\n" : "call\n";
+  lua_setlinehook(line_hook);
+  lua_setcallhook(nullptr);
+}
+
+TEST_F(Hooks, HooksChangedInsideHooks) {
+  trace.clear();
+  lua_setlinehook(self_removing_hook);
+  lua_dostring("x = 1\ny = 2\nz = 3");
+  EXPECT_EQ(trace, "line 1\nline 2\n");
+  trace.clear();
+  lua_setcallhook(installing_call_hook);
+  lua_dostring("x = 1\ny = 2");
+  lua_setlinehook(nullptr);
+  EXPECT_EQ(trace, "call\nline 1\nline 2\n");
+}
+
+// A hook may run Lua code itself; hooks then fire for that code too.
+void lua_running_hook(int line) {
+  trace += "line " + std::to_string(line) + "\n";
+  static bool inside = false;
+  if (inside) return;
+  inside = true;
+  lua_beginblock();
+  lua_dostring("hooked = (hooked or 0) + 1");
+  lua_endblock();
+  inside = false;
+}
+
+TEST_F(Hooks, HooksFireInsideHooks) {
+  trace.clear();
+  lua_setlinehook(lua_running_hook);
+  lua_dostring("x = 1\ny = 2");
+  lua_setlinehook(nullptr);
+  EXPECT_EQ(trace, "line 1\nline 1\nline 2\nline 1\n");
+  lua_beginblock();
+  EXPECT_EQ(lua_getnumber(lua_getglobal("hooked")), 2);
+  lua_endblock();
+}
+
+}  // namespace
