@@ -2,8 +2,7 @@
 // and gsub. format lives in lib_format.cpp.
 #include <cctype>
 #include <cstring>
-#include <new>
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -53,16 +52,21 @@ void s_strrep() {
   long len = 0;
   const char *s = luaL_check_lstr(1, &len);
   long n = luaL_check_long(2);
+  if (len == 0 || n <= 0) {
+    lua_pushstring("");
+    return;
+  }
   std::string r;
-  try {
-    if (n > 0) {
+  bool too_big = static_cast<unsigned long>(n) > r.max_size() / static_cast<unsigned long>(len);
+  if (!too_big) {
+    try {
       r.reserve(static_cast<size_t>(len) * static_cast<size_t>(n));
       for (long i = 0; i < n; i++) r.append(s, static_cast<size_t>(len));
+    } catch (const std::exception &) {  // bad_alloc or length_error
+      too_big = true;
     }
-  } catch (const std::bad_alloc &) {
-    r = std::string();
-    lua_error("not enough memory");
-  } catch (const std::length_error &) {
+  }
+  if (too_big) {
     r = std::string();
     lua_error("not enough memory");
   }

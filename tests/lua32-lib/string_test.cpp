@@ -16,7 +16,7 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"strsub('hello', -3, -2)", "ll"}, EvalCase{"strsub('hello', 4, 2)", ""},
         EvalCase{"strsub('hello', 2.9, 3.9)", "el"}, EvalCase{"strsub(12345, '2', '3')", "23"},
         EvalCase{"strlower('AbC1\\128')", "abc1\200"}, EvalCase{"strupper('aBc')", "ABC"},
-        EvalCase{"strrep('ab', 3)", "ababab"}, EvalCase{"strrep('x', 0)", ""}, EvalCase{"strrep('x', -1)", ""},
+        EvalCase{"strrep('ab', 3)", "ababab"}, EvalCase{"strrep('x', 0)", ""}, EvalCase{"strrep('x', -1)", ""}, EvalCase{"strrep('', 2^60)", ""},
         EvalCase{"strbyte('A')", "65"}, EvalCase{"strbyte('abc', -1)", "99"}, EvalCase{"strbyte('abc', 2)", "98"},
         EvalCase{"ascii('a')", "97"}, EvalCase{"ascii == strbyte", "1"}, EvalCase{"strbyte('\\255')", "255"},
         EvalCase{"strchar(72, 105)", "Hi"}, EvalCase{"strchar()", ""}, EvalCase{"strlen(strchar(0, 1))", "2"}));
@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"strchar(256)", "bad argument #1 to function `strchar' (invalid value)"},
         ErrorCase{"strchar(65, 65.9)", "bad argument #2 to function `strchar' (invalid value)"},
         ErrorCase{"strchar(65, -1)", "bad argument #2 to function `strchar' (invalid value)"},
+        ErrorCase{"strrep('ab', 2^62)", "not enough memory"},
         ErrorCase{"strfind('abc', 'b', 10)", "bad argument #3 to function `strfind' (out of range)"},
         ErrorCase{"strfind('abc', 'b', -10)", "bad argument #3 to function `strfind' (out of range)"},
         ErrorCase{"strfind('a', '[a')", "incorrect pattern (missing `]')"},
