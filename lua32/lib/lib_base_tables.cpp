@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lauxlib.h"
 #include "lcore_services.h"
@@ -256,20 +257,27 @@ void b_foreachi() {
   }
 }
 
+// The names are taken first, so that f may assign nil to any global (the
+// current one included); a global that is nil by the time its turn comes is
+// skipped, as a traversal would skip it.
 void b_foreachvar() {
   lua_Object f = luaL_functionarg(1);
-  std::string name;
-  bool first = true;
-  for (;;) {
+  std::vector<std::string> names;
+  lua_beginblock();
+  for (const char *name = lua_nextvar(nullptr); name != nullptr; name = lua_nextvar(name)) {
+    names.emplace_back(name);
+    lua_endblock();
     lua_beginblock();
-    const char *next = lua_nextvar(first ? nullptr : name.c_str());
-    first = false;
-    if (next == nullptr) {
-      lua_endblock();
-      return;
+  }
+  lua_endblock();
+  for (const std::string &name : names) {
+    lua_beginblock();
+    lua_Object value = lua_rawgetglobal(name.c_str());
+    int ref = -1;
+    if (!lua_isnil(value)) {
+      lua_pushstring(name.c_str());
+      ref = call_pair(f, lua_pop(), value);
     }
-    name = next;
-    int ref = call_pair(f, lua_getresult(1), lua_getresult(2));
     lua_endblock();
     if (ref >= 0) {
       push_and_release(ref);

@@ -76,6 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"return foreachi({'a', 'b'}, function(i, v) return i end)", "1"},
         EvalCase{"x_unique = 5 return foreachvar(function(n, v) if n == 'x_unique' then return v end end)", "5"},
         EvalCase{"x_unique = 5 return nextvar('x_unique') ~= nil", "1"},
+        EvalCase{"g_1, g_2 = 1, 2 foreachvar(function(n, v) if strsub(n, 1, 2) == 'g_' then setglobal(n, nil) end end) "
+                 "return g_1, g_2",
+                 "nil|nil"},
         EvalCase{"n = 0 name = nextvar(nil) while name do n = n + 1 name = nextvar(name) end return n > 90", "1"}));
 
 INSTANTIATE_TEST_SUITE_P(
