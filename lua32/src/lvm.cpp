@@ -192,10 +192,11 @@ void luaV_settable(lua_State *L, const TValue *t, const TValue *k, const TValue 
     const TValue *tm = luaT_gettmbyobj(L, t, EV_SETTABLE);
     if (tm->tt != TNIL) {
       luaD_checkstack(L, 5);
+      TValue args[3] = {*t, *k, *v};
       TValue *base = L->top;
-      pushvalue(L, t);
-      pushvalue(L, k);
-      pushvalue(L, v);
+      pushvalue(L, &args[0]);
+      pushvalue(L, &args[1]);
+      pushvalue(L, &args[2]);
       luaD_callTM(L, tm, 3, 0);
       L->top = base;
       return;
@@ -232,7 +233,9 @@ void luaV_getglobal(lua_State *L, TString *name, TValue *res) {
   *res = *v;
 }
 
-void luaV_setglobal(lua_State *L, TString *name, const TValue *v) {
+void luaV_setglobal(lua_State *L, TString *name, const TValue *val) {
+  TValue nv = *val;   /* the value may sit where the method's arguments go */
+  const TValue *v = &nv;
   if (L->eventmask & (1u << EV_SETGLOBAL)) {
     const TValue *tm = luaT_gettmbyobj(L, &name->gval, EV_SETGLOBAL);
     if (tm->tt != TNIL) {
