@@ -171,6 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "2\n\n",
                 "lua error: z\nActive Stack:\n  function `error' [(C code)]\n  main of string `error('z')'\n",
                 0},
+        CliCase{{"-e", "_ALERT = function(s) write('[' .. s .. ']') end error('q')"},
+                "",
+                "[lua error: q\nActive Stack:\n  function `error' [(C code)]\n"
+                "  main of string `_ALERT = function(s) write('[' .. s .. ']') end...'\n]",
+                "lua: error running argument `_ALERT = function(s) write('[' .. s .. ']') end error('q')'\n",
+                1},
+        CliCase{{"-e", "_ALERT = nil error('q')"}, "", "", "lua: error running argument `_ALERT = nil error('q')'\n", 1},
         CliCase{{"-e", "exit(3)"}, "", "", "", 3}, CliCase{{"-e", "exit()"}, "", "", "", 1},
         CliCase{{"-e", "exit('7')"}, "", "", "", 7}, CliCase{{"-e", "write('kept') exit(0)"}, "", "kept", "", 0},
         CliCase{{"-e", "print(newtag())"}, "", "-9\n", "", 0},
