@@ -27,13 +27,13 @@ void add_quoted(std::string &out, int arg) {
   out += '"';
 }
 
-// Formats one value with a printf spec and appends the result as a C string.
+// Formats one value with a printf conversion and appends the result as a C string.
 template <typename T>
-void add_formatted(std::string &out, const std::string &spec, T value) {
-  int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+void add_formatted(std::string &out, const std::string &conversion, T value) {
+  int n = std::snprintf(nullptr, 0, conversion.c_str(), value);
   if (n <= 0) return;
   std::string piece(static_cast<size_t>(n), '\0');
-  std::snprintf(piece.data(), piece.size() + 1, spec.c_str(), value);
+  std::snprintf(piece.data(), piece.size() + 1, conversion.c_str(), value);
   out.append(piece.c_str());  // as a C string: a %c of 0 adds nothing
 }
 
@@ -66,19 +66,19 @@ void s_format() {
       f += 2;
     }
     arg++;
-    std::string spec = "%";
-    while (f < end && *f != '\0' && std::strchr(kFlags, *f) != nullptr) spec += *f++;
+    std::string conversion = "%";
+    while (f < end && *f != '\0' && std::strchr(kFlags, *f) != nullptr) conversion += *f++;
     int digits = 0;
     while (f < end && std::isdigit(static_cast<unsigned char>(*f))) {
-      spec += *f++;
+      conversion += *f++;
       digits++;
     }
     if (f < end && *f == '.') {
       if (digits > 2) lua_error("invalid format (width or precision too long)");
-      spec += *f++;
+      conversion += *f++;
       digits = 0;
       while (f < end && std::isdigit(static_cast<unsigned char>(*f))) {
-        spec += *f++;
+        conversion += *f++;
         digits++;
       }
     }
@@ -89,15 +89,15 @@ void s_format() {
       case 'c':
       case 'd':
       case 'i':
-        spec += conv;
-        add_formatted(out, spec, lib_double_to_int(luaL_check_number(arg)));
+        conversion += conv;
+        add_formatted(out, conversion, lib_double_to_int(luaL_check_number(arg)));
         break;
       case 'o':
       case 'u':
       case 'x':
       case 'X':
-        spec += conv;
-        add_formatted(out, spec,
+        conversion += conv;
+        add_formatted(out, conversion,
                       static_cast<unsigned int>(static_cast<unsigned long>(lib_double_to_long(luaL_check_number(arg)))));
         break;
       case 'e':
@@ -105,12 +105,12 @@ void s_format() {
       case 'f':
       case 'g':
       case 'G':
-        spec += conv;
-        add_formatted(out, spec, luaL_check_number(arg));
+        conversion += conv;
+        add_formatted(out, conversion, luaL_check_number(arg));
         break;
       case 's':
-        spec += conv;
-        add_formatted(out, spec, static_cast<const char *>(luaL_check_string(arg)));
+        conversion += conv;
+        add_formatted(out, conversion, static_cast<const char *>(luaL_check_string(arg)));
         break;
       case 'q':
         add_quoted(out, arg);
