@@ -1,0 +1,114 @@
+// The collector: freed block counts, gc events, thresholds, weak references
+// and the lifetime of handles.
+#include "core_fixture.h"
+
+namespace {
+
+void collect_function() {
+  lua_Object limit = lua_getparam(1);
+  lua_pushnumber(static_cast<double>(lua_collectgarbage(limit == LUA_NOOBJECT ? 0 : static_cast<long>(lua_getnumber(limit)))));
+}
+void ntag_function() { lua_pushnumber(lua_newtag()); }
+void stag_function() {
+  lua_Object v = lua_getparam(1);
+  lua_pushobject(v);
+  lua_settag(static_cast<int>(lua_getnumber(lua_getparam(2))));
+  lua_pushobject(v);
+}
+void stm_function() {
+  lua_pushobject(lua_getparam(3));
+  lua_settagmethod(static_cast<int>(lua_getnumber(lua_getparam(1))), lua_getstring(lua_getparam(2)));
+}
+void mkstr_function() { lua_pushstring(std::string(static_cast<size_t>(lua_getnumber(lua_getparam(1))), 'z').c_str()); }
+
+class Gc : public Core {
+ protected:
+  void SetUp() override {
+    Core::SetUp();
+    lua_register("collect", collect_function);
+    lua_register("ntag", ntag_function);
+    lua_register("stag", stag_function);
+    lua_register("stm", stm_function);
+    lua_register("mkstr", mkstr_function);
+  }
+};
+
+TEST_F(Gc, FreedBlocksOfTablesAndStrings) {
+  EXPECT_EQ(output_of("collect() i = 0 while i < 100 do local t = {x = 1} i = i + 1 end out(collect())"), "100\n");
+  EXPECT_EQ(output_of("collect() t = {} i = 0 while i < 1000 do t[i] = i i = i + 1 end t = nil out(collect())"),
+            "100\n");
+  EXPECT_EQ(output_of("collect() mkstr(100000) out(collect())"), "1563\n");
+  EXPECT_EQ(output_of("collect() x = {} out(collect())"), "0\n");
+}
+
+TEST_F(Gc, GcEventsInCreationOrderThenNil) {
+  EXPECT_EQ(output_of("T = ntag() stm(T, 'gc', function(t) out('gc', t.id) end)\n"
+                      "a = stag({id = 1}, T) b = stag({id = 2}, T) c = stag({id = 3}, T) keep = stag({id = 4}, T)\n"
+                      "stm(-6, 'gc', function(x) out('cycle', x) end)\n"
+                      "c = nil a = nil b = nil collect() stm(-6, 'gc', nil)"),
+            "gc\t1\ngc\t2\ngc\t3\ncycle\tnil\n");
+  EXPECT_EQ(output_of("stm(-3, 'gc', function(t) out('plain', t.n) end) x = {n = 'x'} x = nil collect() stm(-3, 'gc', nil)"),
+            "plain\tx\n");
+  output.clear();
+  lua_close();   // the remaining one is reported at close
+  EXPECT_EQ(output, "gc\t4\n");
+}
+
+TEST_F(Gc, ResurrectedObjectsSurvive) {
+  EXPECT_EQ(output_of("T = ntag() stm(T, 'gc', function(t) saved = t end)\n"
+                      "x = stag({v = 'alive'}, T) x = nil collect() stm(T, 'gc', nil) collect() out(saved.v)"),
+            "alive\n");
+}
+
+TEST_F(Gc, ThresholdAfterAnExplicitLimit) {
+  EXPECT_EQ(output_of("stm(-6, 'gc', function() if count and not fired then fired = count end end) collect(100)\n"
+                      "count = 0 while count < 300 do local t = {} count = count + 1 end stm(-6, 'gc', nil)\n"
+                      "out(fired)"),
+            "99\n");
+}
+
+TEST_F(Gc, WeakAndLockedReferencesAndBlockHandles) {
+  lua_beginblock();
+  lua_Object t = lua_createtable();
+  lua_pushobject(t);
+  int weak = lua_ref(0);
+  lua_pushobject(t);
+  int locked = lua_ref(1);
+  lua_collectgarbage(0);
+  EXPECT_TRUE(lua_istable(lua_getref(weak)));
+  lua_endblock();
+  lua_collectgarbage(0);
+  lua_beginblock();
+  EXPECT_TRUE(lua_istable(lua_getref(weak)));   // the locked reference keeps it
+  lua_endblock();
+  lua_unref(locked);
+  lua_collectgarbage(0);
+  EXPECT_EQ(lua_getref(weak), static_cast<lua_Object>(LUA_NOOBJECT));
+}
+
+TEST_F(Gc, UserdataLiveUntilTheirBlockEnds) {
+  static int thing;
+  run("U = ntag() stm(U, 'gc', function(u) out('freed') end)");
+  lua_beginblock();
+  int u = static_cast<int>(lua_getnumber(lua_getglobal("U")));
+  lua_beginblock();
+  lua_pushusertag(&thing, u);
+  lua_pop();
+  output.clear();
+  lua_collectgarbage(0);
+  EXPECT_EQ(output, "");
+  lua_endblock();
+  lua_collectgarbage(0);
+  EXPECT_EQ(output, "freed\n");
+  lua_endblock();
+}
+
+TEST_F(Gc, ManyShortLivedTablesStayBounded) {
+  EXPECT_EQ(output_of("i = 0 while i < 200000 do local t = {i, i + 1; x = i} i = i + 1 end out(i)"), "200000\n");
+  lua_beginblock();
+  long freed = lua_collectgarbage(0);
+  lua_endblock();
+  EXPECT_LT(freed, 100000);   // automatic cycles ran along the way
+}
+
+}  // namespace
