@@ -11,37 +11,6 @@
 
 namespace {
 
-// Raw equality of two keys, for the traversal fallback below.
-bool same_key(lua_Object a, lua_Object b) {
-  int tag = lua_tag(a);
-  if (tag != lua_tag(b)) return false;
-  if (tag == kTagNumber) return lua_getnumber(a) == lua_getnumber(b);
-  if (tag == kTagString)
-    return lua_strlen(a) == lua_strlen(b) &&
-           std::memcmp(lua_getstring(a), lua_getstring(b), static_cast<size_t>(lua_strlen(a))) == 0;
-  if (lua_isuserdata(a)) return lua_getuserdata(a) == lua_getuserdata(b);
-  return luaI_objaddress(a) == luaI_objaddress(b);
-}
-
-// The cursor that continues a traversal after key k (0 for nil, -1 if absent).
-int cursor_after(lua_Object t, lua_Object k) {
-  if (lua_isnil(k)) return 0;
-  if (luaI_nextcursor) return luaI_nextcursor(t, k);
-  int cursor = 0;
-  int found = -1;
-  lua_beginblock();
-  while ((cursor = lua_next(t, cursor)) != 0) {
-    if (same_key(lua_getresult(1), k)) {
-      found = cursor;
-      break;
-    }
-    lua_endblock();
-    lua_beginblock();
-  }
-  lua_endblock();
-  return found;
-}
-
 // Runs f(a, b) and keeps its first result alive past the end of the block.
 // Returns the locked reference of a non-nil result, or -1.
 int call_pair(lua_Object f, lua_Object a, lua_Object b) {
@@ -208,12 +177,14 @@ class Sorter {
 void b_next() {
   lua_Object t = luaL_tablearg(1);
   lua_Object k = lib_required_arg(2);
-  int cursor = cursor_after(t, k);
+  int cursor = lib_cursor_after(t, k);
   if (cursor < 0) luaL_argerror(2, "key not found");
-  if (lua_next(t, cursor) == 0) {
+  cursor = lua_next(t, cursor);
+  if (cursor == 0) {
     lua_pushnil();
     return;
   }
+  lib_remember_cursor(t, lua_getresult(1), cursor);
   lua_pushobject(lua_getresult(1));
   lua_pushobject(lua_getresult(2));
 }

@@ -70,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"t = {[10] = 1, [20] = 1, [30] = 1} a = next(t, nil) b = next(t, a) c = next(t, b) return a, b, c",
                  "30|20|10"},
         EvalCase{"t = {1, 2} t[2] = nil return next(t, 1)", "nil"},
+        EvalCase{"t = {a = 1, b = 2, c = 3, [1] = 4} k = next(t, nil) n = 0 "
+                 "while k do t[k] = nil n = n + 1 k = next(t, k) end return n, next(t, nil)",
+                 "4|nil"},
+        EvalCase{"t = {} i = 1 while i <= 300 do t[i] = i i = i + 1 end s = 0 k, v = next(t, nil) "
+                 "while k do s = s + v k, v = next(t, k) end return s",
+                 "45150"},
         EvalCase{"s = 0 foreach({1, 2, 3}, function(k, v) s = s + v end) return s", "6"},
         EvalCase{"return foreach({1, 2, 3}, function(k, v) if v == 2 then return 'found', 'x' end end)", "found"},
         EvalCase{"s = '' foreachi({'a', 'b', 'c'}, function(i, v) s = s..i..v end) return s", "1a2b3c"},
