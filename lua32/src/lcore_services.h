@@ -19,9 +19,10 @@ const void *luaI_objaddress(lua_Object o);
 /* Requested by the standard libraries (weak: the libraries fall back to a
    slower path while the core does not define them). */
 
-/* The lua_next cursor that continues a traversal of table t after key k:
-   0 when k is nil, -1 when k is not a key of t (a key whose value became nil
-   still counts until the next rehash). Used by `next'. */
+/* The lua_next cursor that continues a traversal of table t after key k (the
+   cursor lua_next returns together with k): 0 when k is nil, -1 when k is not
+   a key of t (a key whose value became nil still counts until the next
+   rehash). Used by `next'. */
 int luaI_nextcursor(lua_Object t, lua_Object k) __attribute__((weak));
 
 /* Lua's `a < b': numbers and strings compared directly, anything else through
