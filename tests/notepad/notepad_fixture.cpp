@@ -13,7 +13,8 @@ namespace nptest {
 
 namespace {
 
-// Opens what the host program opens, in its order, once per test process.
+// Opens what the host program opens, in its order, once per test process:
+// the console, the (inactive) debugger and the notepad.
 class HostEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -22,12 +23,14 @@ class HostEnvironment : public ::testing::Environment {
     lua_setdebug(1);
     utlCreateButtonImages();
     luaConsoleCreate(nullptr, TROVA_CLOSE);
+    luaDebugCreate("luaConsole", TROVA_CLOSE);
     luaNotepadCreate("luaConsole", TROVA_CLOSE);
     trovatest::pump();
   }
   // Shuts down in the host's order.
   void TearDown() override {
     luaNotepadKill();
+    luaDebugKill();
     luaConsoleKill();
     utlKillButtonImages();
     lua_close();
@@ -54,14 +57,27 @@ TrovaHandle *findClass(TrovaHandle *root, const std::string &className) {
   return nullptr;
 }
 
-TrovaHandle *findButton(TrovaHandle *root, const std::string &title) {
+TrovaHandle *findTitled(TrovaHandle *root, const std::string &className, const std::string &title) {
   if (!root) return nullptr;
-  if (std::string(TrovaGetClassName(root)) == "button") {
+  if (className == TrovaGetClassName(root)) {
     const char *t = TrovaGetAttribute(root, "TITLE");
     if (t && title == t) return root;
   }
   for (TrovaHandle *c : children(root))
-    if (TrovaHandle *found = findButton(c, title)) return found;
+    if (TrovaHandle *found = findTitled(c, className, title)) return found;
+  return nullptr;
+}
+
+TrovaHandle *findButton(TrovaHandle *root, const std::string &title) {
+  return findTitled(root, "button", title);
+}
+
+TrovaHandle *findByTip(TrovaHandle *root, const std::string &start) {
+  if (!root) return nullptr;
+  const char *tip = TrovaGetAttribute(root, "TIP");
+  if (tip && std::string(tip).rfind(start, 0) == 0) return root;
+  for (TrovaHandle *c : children(root))
+    if (TrovaHandle *found = findByTip(c, start)) return found;
   return nullptr;
 }
 

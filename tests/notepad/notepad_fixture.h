@@ -1,5 +1,5 @@
 // Shared helpers of the notepad tests: the process-wide set-up (toolkit, Lua,
-// console and notepad, as the host program makes them), element lookup and a
+// console, debugger and notepad, as the host program makes them), element lookup and a
 // fixture that starts every test from an empty notepad.
 #ifndef NOTEPAD_FIXTURE_H
 #define NOTEPAD_FIXTURE_H
@@ -21,6 +21,10 @@ std::vector<TrovaHandle *> children(TrovaHandle *parent);
 TrovaHandle *findClass(TrovaHandle *root, const std::string &className);
 // First button below root with this title, or NULL.
 TrovaHandle *findButton(TrovaHandle *root, const std::string &title);
+// First element of the class below root with this title, or NULL.
+TrovaHandle *findTitled(TrovaHandle *root, const std::string &className, const std::string &title);
+// First element below root whose tip starts with the text, or NULL.
+TrovaHandle *findByTip(TrovaHandle *root, const std::string &start);
 
 TrovaHandle *notepadDialog();
 TrovaHandle *toolbar();           // the horizontal box above the text

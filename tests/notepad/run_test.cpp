@@ -1,4 +1,6 @@
 // "Do String" and Ctrl+R: the echo in the console, the run, the private copy.
+#include <QTimer>
+
 #include "lua.h"
 #include "notepad_fixture.h"
 
@@ -86,6 +88,36 @@ TEST_F(RunTest, EchoedCommandRerunsTheCurrentText) {
   luaConsoleEnterCommand("dostring(lnpadGet())");
   trovatest::pump();
   EXPECT_EQ(luaGlobalString("runs"), "11");
+}
+
+// Under the active debugger the run pauses at its first line; meanwhile the
+// GUI keeps working, and editing the notepad does not change what runs.
+TEST_F(RunTest, ActiveDebuggerPausesTheRunWhileTheNotepadIsEdited) {
+  TrovaHandle *debug = TrovaGetHandle("luaDebug");
+  TrovaHandle *active = findTitled(debug, "toggle", "Active");
+  TrovaHandle *play = findByTip(debug, "Continues the execution");
+  ASSERT_NE(active, nullptr);
+  ASSERT_NE(play, nullptr);
+  runLua("stage = nil");  // before the debugger would pause it too
+  trovatest::click(active);
+  trovatest::pump();
+
+  luaNotepadSet("stage = 1\nstage = stage + 1");
+  std::string stageWhilePaused = "<no pause>";
+  QTimer::singleShot(100, [&] {
+    stageWhilePaused = luaGlobalString("stage");
+    luaNotepadSet("stage = 'edited'");
+    trovatest::click(play);
+  });
+  trovatest::click(doStringButton());
+  trovatest::pump(300);  // the timer has run by now, paused or not
+
+  EXPECT_EQ(stageWhilePaused, "");
+  EXPECT_EQ(luaGlobalString("stage"), "2");
+  EXPECT_STREQ(luaNotepadGet(), "stage = 'edited'");
+
+  trovatest::click(active);
+  trovatest::pump();
 }
 
 }  // namespace
