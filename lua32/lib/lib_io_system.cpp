@@ -92,7 +92,6 @@ void sys_debug() {
     lua_beginblock();
     lua_dostring(line.c_str());
     lua_endblock();
-    if (c == EOF) return;
   }
 }
 
