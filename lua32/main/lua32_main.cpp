@@ -68,15 +68,11 @@ void show_prompt() {
 }
 
 // Reads one line without its newline; false at end of input with nothing read.
-bool read_line(std::string &line, bool &had_newline) {
+bool read_line(std::string &line) {
   line.clear();
-  had_newline = false;
   int c;
   while ((c = std::getchar()) != EOF) {
-    if (c == '\n') {
-      had_newline = true;
-      return true;
-    }
+    if (c == '\n') return true;
     line += static_cast<char>(c);
   }
   return !line.empty();
@@ -85,14 +81,13 @@ bool read_line(std::string &line, bool &had_newline) {
 // Lines ending with a backslash continue on the next line.
 void interactive(bool prompt) {
   std::string line;
-  bool had_newline = true;
   for (;;) {
     if (prompt) show_prompt();
     std::string chunk;
     bool got = false;
-    while (read_line(line, had_newline)) {
+    while (read_line(line)) {
       got = true;
-      if (!line.empty() && line.back() == '\\' && had_newline) {
+      if (!line.empty() && line.back() == '\\') {
         line.back() = '\n';
         chunk += line;
         continue;
@@ -104,7 +99,6 @@ void interactive(bool prompt) {
     lua_beginblock();
     run(Chunk::String, chunk.c_str());
     lua_endblock();
-    if (!had_newline) break;
   }
   std::fputs("\n", stdout);
 }
