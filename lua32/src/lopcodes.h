@@ -37,6 +37,7 @@ namespace lua32 {
   X(PUSHUPVALUE)  /* A */ \
   X(SETLINE)      /* A: line mark */ \
   X(ADDK)         /* A: top = top + constant A (a number) */ \
+  X(SUBK) X(MULK) X(DIVK) \
   X(LOCALADDK)    /* A local, B constant: local A = local A + k[B] */ \
   X(GETLOCALDOTTED) /* A local, B constant: push local[A][k[B]] */ \
   X(JMPLT) X(JMPLE) X(JMPGT) X(JMPGE) X(JMPEQ) X(JMPNE) /* sA: pop 2, jump unless the comparison holds */

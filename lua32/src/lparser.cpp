@@ -260,7 +260,21 @@ struct Parser {
   }
   void storevar(const ExpDesc &v) {
     switch (v.k) {
-      case VLOCAL: emit(MKOP(OP_SETLOCAL, (uint32_t)v.info), -1); break;
+      case VLOCAL: {
+        /* local = local + constant becomes one instruction */
+        int last = pc() - 1;
+        if (last >= 1 && last - 1 >= fs->lasttarget && GETOP(fs->code[last]) == OP_ADDK &&
+            GETOP(fs->code[last - 1]) == OP_PUSHLOCAL && (int)GETA(fs->code[last - 1]) == v.info &&
+            v.info < 256 && GETA(fs->code[last]) < 65536) {
+          uint32_t kidx = GETA(fs->code[last]);
+          fs->code.pop_back();
+          fs->code.back() = MKOPAB(OP_LOCALADDK, (uint32_t)v.info, kidx);
+          adjuststack(-1);
+          break;
+        }
+        emit(MKOP(OP_SETLOCAL, (uint32_t)v.info), -1);
+        break;
+      }
       case VGLOBAL: emit(MKOP(OP_SETGLOBAL, (uint32_t)v.info), -1); break;
       case VINDEXED: emit(MKOP(OP_SETTABLE, 0), -3); break;
       default: error("syntax error");
@@ -559,9 +573,9 @@ struct Parser {
           default: opc = OP_POW; break;
         }
         int last = pc() - 1;
-        if (opc == OP_ADD && last >= fs->lasttarget && GETOP(fs->code[last]) == OP_PUSHK &&
+        if (opc >= OP_ADD && opc <= OP_DIV && last >= fs->lasttarget && GETOP(fs->code[last]) == OP_PUSHK &&
             fs->k[GETA(fs->code[last])].tt == TNUMBER) {
-          fs->code[last] = MKOP(OP_ADDK, GETA(fs->code[last]));
+          fs->code[last] = MKOP(OP_ADDK + (opc - OP_ADD), GETA(fs->code[last]));
           adjuststack(-1);
         } else emit(MKOP(opc, 0), -1);
       }

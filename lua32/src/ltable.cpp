@@ -144,6 +144,7 @@ void luaH_free(lua_State *L, Table *t) {
 }
 
 const TValue *luaH_get(Table *t, const TValue *key) {
+  if (key->tt == TNUMBER) return luaH_getnum(t, key->v.n);
   if (key->tt == TNIL) return &nilobject;
   uint32_t i = probe(t, key, keyhash(key));
   return t->node[i].key.tt == TNIL ? &nilobject : &t->node[i].val;

@@ -431,12 +431,17 @@ reentry:
     sp--;
     vmnext();
   }
-  vmcase(ADDK) {
-    TValue *a = sp - 1;
-    if (a->tt == TNUMBER) a->v.n += k[GETA(i)].v.n;
-    else { SYNC(); luaV_arith(L, a, &k[GETA(i)], EV_ADD); }
-    vmnext();
+#define ARITHK(OPN, EV, op)                                        \
+  vmcase(OPN) {                                                    \
+    TValue *a = sp - 1;                                            \
+    if (a->tt == TNUMBER) a->v.n = a->v.n op k[GETA(i)].v.n;       \
+    else { SYNC(); luaV_arith(L, a, &k[GETA(i)], EV); }            \
+    vmnext();                                                      \
   }
+  ARITHK(ADDK, EV_ADD, +)
+  ARITHK(SUBK, EV_SUB, -)
+  ARITHK(MULK, EV_MUL, *)
+  ARITHK(DIVK, EV_DIV, /)
   vmcase(LOCALADDK) {
     TValue *a = &base[GETA8(i)];
     if (a->tt == TNUMBER) a->v.n += k[GETB(i)].v.n;
