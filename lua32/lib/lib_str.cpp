@@ -145,8 +145,7 @@ void s_strfind() {
 }
 
 // Appends the replacement of one match: a template string or a function's result.
-void add_replacement(std::string &out, const PatternMatch &ms, const char *match_start,
-                     const char *match_end, lua_Object repl) {
+void add_replacement(std::string &out, const PatternMatch &ms, lua_Object repl) {
   if (lua_isstring(repl)) {
     const char *r = lua_getstring(repl);
     long rlen = lua_strlen(repl);
@@ -166,8 +165,6 @@ void add_replacement(std::string &out, const PatternMatch &ms, const char *match
         out += d;
       }
     }
-    (void)match_start;
-    (void)match_end;
     return;
   }
   lua_beginblock();
@@ -198,7 +195,7 @@ void s_gsub() {
     const char *e = pattern_match(ms, at, p);
     if (e != nullptr) {
       n++;
-      add_replacement(out, ms, at, e, repl);
+      add_replacement(out, ms, repl);
     }
     if (e != nullptr && e > at) {
       at = e;
