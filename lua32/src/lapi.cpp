@@ -388,7 +388,7 @@ void lua_rawsetglobal(const char *name) {
   lua_State *L = S();
   checkCparams(L, 1);
   TString *ts = luaS_new(L, name);
-  ts->gval = L->top[-1];
+  luaS_setglobal(L, ts, L->top - 1);
   L->top--;
 }
 
@@ -522,7 +522,7 @@ lua_Object lua_seterrormethod(void) {
   lua_State *L = S();
   checkCparams(L, 1);
   TValue old = L->errormessage_name->gval;
-  L->errormessage_name->gval = *--L->top;
+  luaS_setglobal(L, L->errormessage_name, --L->top);
   return put_value(L, &old);
 }
 

@@ -37,12 +37,11 @@ void luaG_chunkid(char *out, const char *source, int width) {
 }
 
 const char *luaG_getobjname(lua_State *L, const TValue *o, const char **name) {
-  for (uint32_t i = 0; i < L->strsize; i++)
-    for (TString *s = L->strt[i]; s; s = s->hnext)
-      if (s->gval.tt != TNIL && luaO_equal(&s->gval, o)) {
-        *name = s->data;
-        return "global";
-      }
+  for (TString *s : L->globals)
+    if (s->gval.tt != TNIL && luaO_equal(&s->gval, o)) {
+      *name = s->data;
+      return "global";
+    }
   for (size_t i = 0; i < L->tmtable.size(); i++)
     if (L->tmtable[i].tt != TNIL && luaO_equal(&L->tmtable[i], o)) {
       *name = luaT_eventname[i % EV_N];

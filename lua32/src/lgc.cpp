@@ -126,12 +126,11 @@ void markroots(lua_State *L) {
   for (Ref &r : L->refs)
     if (r.status == 1) markvalue(L, &r.v);
   for (const TValue &v : L->tmtable) markvalue(L, &v);
-  for (uint32_t i = 0; i < L->strsize; i++)
-    for (TString *s = L->strt[i]; s; s = s->hnext)
-      if (s->gval.tt != TNIL || s->gch.fixed) {
-        s->gch.marked = 1;
-        markvalue(L, &s->gval);
-      }
+  for (TString *s : L->globals)
+    if (s->gval.tt != TNIL) {
+      s->gch.marked = 1;
+      markvalue(L, &s->gval);
+    }
   for (CallInfo *ci = L->base_ci + 1; ci <= L->ci; ci++)
     if (ci->cl) markobj(L, &ci->cl->gch);
   propagate(L);
@@ -255,6 +254,13 @@ long luaC_collect(lua_State *L, long limit) {
       freeobj(L, o);
     }
   }
+  /* forget names of globals that are gone and whose strings die now */
+  size_t keep = 0;
+  for (TString *s : L->globals) {
+    if (s->gval.tt == TNIL && !s->gch.marked && !s->gch.fixed) s->isglobal = 0;
+    else L->globals[keep++] = s;
+  }
+  L->globals.resize(keep);
   /* sweep strings */
   for (uint32_t i = 0; i < L->strsize; i++) {
     TString **sp = &L->strt[i];
@@ -271,6 +277,7 @@ long luaC_collect(lua_State *L, long limit) {
       }
     }
   }
+  if (L->strnuse < L->strsize / 4 && L->strsize > 256) luaS_resize(L, L->strsize / 2);
   long freed = before - L->nblocks;
   L->GCthreshold = limit == 0 ? 2 * L->nblocks : L->nblocks + limit;
   luaD_pcall(L, [](lua_State *L, void *) { callnilgc(L); }, nullptr);

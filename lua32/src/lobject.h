@@ -56,6 +56,7 @@ struct TString {
   TString *hnext;      /* chain in the string table */
   uint32_t hash;
   uint32_t reserved;   /* index of the reserved word + 1, or 0 */
+  uint32_t isglobal;   /* listed in the state's globals */
   size_t len;
   TValue gval;         /* value of the global variable with this name */
   char data[1];

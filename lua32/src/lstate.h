@@ -77,6 +77,7 @@ struct lua_State {
   std::unordered_map<void *, lua32::CClosure *> cfuncs;
   std::unordered_map<void *, lua32::Udata *> udata;
   std::vector<lua32::Ref> refs;
+  std::vector<lua32::TString *> globals;   /* strings that name (or named) a global */
   /* debugging */
   lua_LHFunction linehook;
   lua_CHFunction callhook;
@@ -98,7 +99,15 @@ struct LuaError {};   /* thrown to unwind to the innermost protected call */
 /* lstring.cpp */
 TString *luaS_newlstr(lua_State *L, const char *s, size_t len);
 inline TString *luaS_new(lua_State *L, const char *s) { return luaS_newlstr(L, s, strlen(s)); }
+inline void luaS_setglobal(lua_State *L, TString *name, const TValue *v) {
+  name->gval = *v;
+  if (!name->isglobal) {
+    name->isglobal = 1;
+    L->globals.push_back(name);
+  }
+}
 void luaS_init(lua_State *L);
+void luaS_resize(lua_State *L, uint32_t newsize);
 void luaS_freeall(lua_State *L);
 int luaO_str2d(const char *s, size_t len, double *result);   /* 1 on success */
 int luaO_num2str(double n, char *buf);                        /* "%.16g" */

@@ -17,9 +17,14 @@ uint32_t hashbytes(const char *s, size_t len) {
   return h;
 }
 
-void resize(lua_State *L, uint32_t newsize) {
+}  // namespace
+
+void luaS_resize(lua_State *L, uint32_t newsize) {
   TString **nt = (TString **)calloc(newsize, sizeof(TString *));
-  if (!nt) luaD_error(L, "not enough memory");
+  if (!nt) {
+    if (newsize < L->strsize) return;   /* shrinking is optional */
+    luaD_error(L, "not enough memory");
+  }
   for (uint32_t i = 0; i < L->strsize; i++) {
     TString *p = L->strt[i];
     while (p) {
@@ -35,20 +40,19 @@ void resize(lua_State *L, uint32_t newsize) {
   L->strsize = newsize;
 }
 
-}  // namespace
 
 void luaS_init(lua_State *L) {
   L->strsize = 0;
   L->strnuse = 0;
   L->strt = nullptr;
-  resize(L, 256);
+  luaS_resize(L, 256);
 }
 
 TString *luaS_newlstr(lua_State *L, const char *s, size_t len) {
   uint32_t h = hashbytes(s, len);
   for (TString *p = L->strt[h % L->strsize]; p; p = p->hnext)
     if (p->hash == h && p->len == len && memcmp(p->data, s, len) == 0) return p;
-  if (L->strnuse >= L->strsize) resize(L, L->strsize * 2);
+  if (L->strnuse >= L->strsize) luaS_resize(L, L->strsize * 2);
   TString *ts = (TString *)luaM_alloc(L, sizeof(TString) + len);
   ts->gch.next = nullptr;
   ts->gch.tt = TSTRING;
@@ -56,6 +60,7 @@ TString *luaS_newlstr(lua_State *L, const char *s, size_t len) {
   ts->gch.fixed = 0;
   ts->hash = h;
   ts->reserved = 0;
+  ts->isglobal = 0;
   ts->len = len;
   setnil(&ts->gval);
   memcpy(ts->data, s, len);

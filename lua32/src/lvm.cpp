@@ -250,7 +250,7 @@ void luaV_setglobal(lua_State *L, TString *name, const TValue *val) {
       return;
     }
   }
-  name->gval = *v;
+  luaS_setglobal(L, name, v);
 }
 
 /* ------------------------------------------------------------------------- */
@@ -312,7 +312,7 @@ reentry:
     TString *name = k[GETA(i)].v.s;
     sp--;
     if (!(L->eventmask & (1u << EV_SETGLOBAL))) {
-      name->gval = *sp;
+      luaS_setglobal(L, name, sp);
     } else {
       SYNC();
       luaV_setglobal(L, name, sp);
