@@ -537,3 +537,27 @@ const void *luaI_objaddress(lua_Object o) {
 }
 
 }  // extern "C"
+
+namespace lua32 {
+bool luaV_compare(lua_State *L, const TValue *a, const TValue *b, int ev);
+}
+
+extern "C" int luaI_nextcursor(lua_Object t, lua_Object k) {
+  lua_State *L = S();
+  TValue *tv = value_of(L, t);
+  TValue *kv = value_of(L, k);
+  if (!tv || tv->tt != TTABLE) return -1;
+  if (!kv || kv->tt == TNIL) return 0;
+  int slot = luaH_findslot(tv->v.h, kv);
+  return slot < 0 ? -1 : slot + 1;
+}
+
+extern "C" int luaI_lessthan(lua_Object a, lua_Object b) {
+  lua_State *L = S();
+  TValue x, y;
+  setnil(&x);
+  setnil(&y);
+  if (a != LUA_NOOBJECT) x = *value_of(L, a);
+  if (b != LUA_NOOBJECT) y = *value_of(L, b);
+  return luaV_compare(L, &x, &y, EV_LT) ? 1 : 0;
+}
