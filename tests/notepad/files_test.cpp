@@ -91,6 +91,30 @@ TEST_F(FilesTest, DialogsShareTheLastPath) {
   EXPECT_EQ(readFile(loaded), "after re-create");
 }
 
+// A path too long for the 1,024-byte file name is no choice: nothing is
+// written, and the name kept is the last one that fitted.
+TEST_F(FilesTest, PathLongerThanTheFileNameIsNoChoice) {
+  std::filesystem::path deep = dir;
+  while (deep.string().size() < 1100) deep /= std::string(200, 'd');
+  std::filesystem::create_directories(deep);
+  const auto tooLong = deep / "long.lua";
+  const auto fits = dir / "fits.lua";
+
+  luaNotepadSet("text");
+  saveThroughDialog(fits.string());
+  ASSERT_EQ(readFile(fits), "text");
+  // A proposed file that exists is selected again once the dialog has read
+  // its folder, which would replace the typed path.
+  std::filesystem::remove(fits);
+  saveThroughDialog(tooLong.string());
+  // The dialog did accept it: its folder became the current directory.
+  EXPECT_EQ(std::filesystem::current_path(), deep);
+  EXPECT_FALSE(std::filesystem::exists(tooLong));
+  Proposal after = saveThroughDialog("");
+  EXPECT_EQ(after.folder, dir.string());
+  EXPECT_EQ(after.name, "fits.lua");
+}
+
 TEST_F(FilesTest, MissingFileShowsErrorAndKeepsText) {
   luaNotepadSet("keep\nme");
   putCaretAndShowLine("2,1");
