@@ -1,5 +1,6 @@
 // The window as luaNotepadCreate builds it: tree, attributes, position, parent.
 #include <QWidget>
+#include <QWindow>
 
 #include "notepad_fixture.h"
 
@@ -42,6 +43,10 @@ TEST_F(WindowTest, CreateShowsTheWindowWithItsToolbar) {
   EXPECT_EQ(w->windowTitle().toStdString(), "Lua Notepad");
   EXPECT_EQ(w->pos(), QPoint(270, 220));
   EXPECT_STREQ(TrovaGetAttribute(dialog, "PARENTDIALOG"), "luaConsole");
+  // It belongs to the console's window.
+  ASSERT_NE(w->windowHandle(), nullptr);
+  EXPECT_EQ(w->windowHandle()->transientParent(),
+            trovatest::widget(TrovaGetHandle("luaConsole"))->windowHandle());
   EXPECT_STREQ(TrovaGetAttribute(dialog, "CLOSE_CB"), "luaNotepadClose");
   EXPECT_STREQ(TrovaGetAttribute(dialog, "K_cR"), "luaNotepadRun");
   EXPECT_STREQ(TrovaGetAttribute(dialog, "K_cDEL"), "luaNotepadClear");
@@ -77,7 +82,10 @@ TEST_F(WindowTest, CreateWithoutParent) {
   ASSERT_NE(dialog, nullptr);
   const char *parent = TrovaGetAttribute(dialog, "PARENTDIALOG");
   EXPECT_TRUE(parent == nullptr || *parent == '\0') << parent;
-  EXPECT_TRUE(trovatest::widget(dialog)->isVisible());
+  QWidget *w = trovatest::widget(dialog);
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_NE(w->windowHandle(), nullptr);
+  EXPECT_EQ(w->windowHandle()->transientParent(), nullptr);
   luaNotepadSet("still works");
   EXPECT_STREQ(luaNotepadGet(), "still works");
 
