@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "dbg_state.h"
 
 namespace {
@@ -130,6 +132,9 @@ void dbgLineHook(int line) {
     removeHooks();
     while (dbgState == Paused) {
       if (TrovaLoopStep() == TROVA_CLOSE) dbgState = Stopping;
+      // The toolkit's step returns at once when nothing is pending; a short
+      // rest keeps a paused command from spinning a processor.
+      if (dbgState == Paused) usleep(500);
     }
     // Switched off during the pause: the command goes on without the debugger.
     if (dbgState != Inactive) installHooks();
@@ -174,7 +179,9 @@ int dbgWaitStep() {
     dbgState = Stopping;
     return 1;
   }
-  return 0;
+  // Pause, Stop or "Active" pressed during the wait act at once, not when a
+  // long delay has run out.
+  return dbgState == Running || dbgState == Stepping ? 0 : 1;
 }
 
 int dbgErrorEndsCommand() {

@@ -43,25 +43,27 @@ TEST_F(AnimateTest, ViewsFollowEveryLineOnlyWithADelay) {
     {"-1", "[ " + path + " ]"},             // refresh at every line, no wait
     {"20", "[ " + path + " ]"},
   };
-  activate();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.delay);
     setAnimateDelay(c.delay);
     runLua("label_at_2 = nil");
+    activate();
     runCommand(command, [&](int n) {
       trovatest::click(playButton());
       return n == 0;
     });
     EXPECT_EQ(luaString("label_at_2"), c.labelAtLine2);
     EXPECT_EQ(luaNumber("b"), 2);
+    trovatest::click(toggle("Active"));
   }
 }
 
 TEST_F(AnimateTest, PauseDuringTheWaitHoldsTheWaitingLineWithoutItTheNextOne) {
-  activate();
   for (const char *delay : {"0", "150"}) {
     SCOPED_TRACE(delay);
     setAnimateDelay(delay);
+    runLua("finish = nil");
+    activate();
     int clickedAt = 0;
     runCommand(dofileCommand(fixture("loop.lua")), [&](int n) {
       if (n == 0) {
@@ -86,6 +88,7 @@ TEST_F(AnimateTest, PauseDuringTheWaitHoldsTheWaitingLineWithoutItTheNextOne) {
       return false;
     });
     EXPECT_EQ(luaNumber("loop_done"), 1);
+    trovatest::click(toggle("Active"));
   }
 }
 

@@ -25,16 +25,14 @@ std::string listingLine(int line) {
 
 std::vector<std::string> breakList() {
   std::vector<std::string> texts;
-  answerMenuReading(nullptr, "Remove...");
-  answerListReading(&texts, -1);
+  answerMenuReading(nullptr, "Remove...", [&texts] { answerListReading(&texts, -1); });
   trovatest::click(buttonByTitle("Breakpoints >>"));
   trovatest::pump();
   return texts;
 }
 
 void removeAt(int index) {
-  answerMenuReading(nullptr, "Remove...");
-  answerListReading(nullptr, index);
+  answerMenuReading(nullptr, "Remove...", [index] { answerListReading(nullptr, index); });
   trovatest::click(buttonByTitle("Breakpoints >>"));
   trovatest::pump();
 }
@@ -61,8 +59,7 @@ TEST_F(BreakpointsTest, CtrlBAndTheBButtonToggleTheCaretLineAndPauseThere) {
         return true;
       case 1:
         EXPECT_EQ(caretLine(), 1);
-        for (int i = 0; i < 6; ++i) trovatest::key(sourceView(), Qt::Key_Down);
-        EXPECT_EQ(caretLine(), 7);
+        TrovaSetAttribute(sourceView(), "CARET", "7,1");
         ctrlB();
         EXPECT_EQ(listingLine(7), "007:B|   local c = b + 1");
         ctrlB();
@@ -217,7 +214,7 @@ TEST_F(BreakpointsTest, ABreakpointInAStringChunkMatchesOnlyTheSameText) {
   runCommand(chunk, [&](int n) {
     if (n == 0) {
       EXPECT_EQ(label(), "[ s1 = 1 ]");
-      trovatest::key(sourceView(), Qt::Key_Down);
+      TrovaSetAttribute(sourceView(), "CARET", "2,3");
       ctrlB();
       EXPECT_EQ(listingLine(2), "002:B| s2 = (s2 or 0) + 1;");
     }

@@ -277,8 +277,9 @@ void answerListReading(std::vector<std::string> *texts, int choose) {
   });
 }
 
-void answerMenuReading(std::vector<std::pair<std::string, bool>> *entries, const std::string &choose) {
-  trovatest::onNextModal([entries, choose](QWidget *m) {
+void answerMenuReading(std::vector<std::pair<std::string, bool>> *entries, const std::string &choose,
+                       std::function<void()> then) {
+  trovatest::onNextModal([entries, choose, then](QWidget *m) {
     auto *menu = qobject_cast<QMenu *>(m);
     if (!menu) {
       ADD_FAILURE() << "expected a menu";
@@ -288,12 +289,14 @@ void answerMenuReading(std::vector<std::pair<std::string, bool>> *entries, const
     QAction *chosen = nullptr;
     for (QAction *a : menu->actions()) {
       if (entries) entries->emplace_back(a->text().toStdString(), a->isEnabled());
-      if (a->text().toStdString() == choose) chosen = a;
+      if (a->text().toStdString() == choose && a->isEnabled()) chosen = a;
     }
-    if (chosen)
-      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
-    else
-      QTest::keyClick(menu, Qt::Key_Escape);
+    if (!chosen) {
+      menu->close();
+      return;
+    }
+    if (then) then();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
   });
 }
 
@@ -331,7 +334,10 @@ void DebuggerTest::SetUp() {
   removeAll(nullptr);
   if (attr(toggle("Lines:"), "VALUE") != "ON") trovatest::click(toggle("Lines:"));
   if (attr(toggle("Into"), "VALUE") != "ON") trovatest::click(toggle("Into"));
-  runLua("finish = nil result = nil count = 0");
+  // The globals that the fixture files set, as before any of them ran.
+  runLua("finish, result, loop_done, after_inner, reached_end = nil, nil, nil, nil, nil "
+         "title_after_dostring, title_after_dofile, other_seen, seen_n, label_at_2 = nil, nil, nil, nil, nil "
+         "count = 0");
   luaConsoleClearOutput();
   trovatest::pump();
   ASSERT_EQ(title(), "Lua Debug (Inactive)");

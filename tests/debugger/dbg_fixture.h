@@ -78,7 +78,11 @@ bool luaNil(const char *global);
 
 // Modal helpers that read the dialog before answering it.
 void answerListReading(std::vector<std::string> *texts, int choose);   // -1 cancels
-void answerMenuReading(std::vector<std::pair<std::string, bool>> *entries, const std::string &choose);
+// Reads the next menu's items and their activity; triggers choose when it is
+// there and enabled (after running then, which may queue the next answers),
+// else closes the menu.
+void answerMenuReading(std::vector<std::pair<std::string, bool>> *entries, const std::string &choose,
+                       std::function<void()> then = nullptr);
 void answerScanfReading(std::string *initial, const std::string &entry, bool accept = true,
                         std::function<void()> before = nullptr);  // before runs first
 

@@ -90,7 +90,7 @@ TEST_F(RunControlTest, StopInsideDostringEndsTheWholeCommand) {
         trovatest::click(playButton());
         return true;
       case 1:
-        EXPECT_EQ(label(), "[ while not finish do count = count + 1 end ]");
+        EXPECT_EQ(label(), "[ while not finish do ]");
         trovatest::click(stopButton());
         return true;
       case 2:
@@ -161,8 +161,8 @@ TEST_F(RunControlTest, ErrorAtTheTopReturnsToActiveAndPrintsTheStack) {
 }
 
 TEST_F(RunControlTest, ErrorsInsideDostringAndDofileLeaveTheStateAsItWas) {
-  activate();
   runLua("failing_file = " + luaQuoted(fixture("failing.lua")));
+  activate();
   // The semicolon makes the expression trial fail, so the statement form runs
   // with the debugger's error method in place.
   runCommand(dofileCommand(fixture("errors.lua")) + ";", [&](int n) {

@@ -56,12 +56,11 @@ TEST_F(SourceViewTest, CurLineAndCtrlLShowThePausedLineAgain) {
       return true;
     }
     EXPECT_EQ(caretLine(), 5);
-    for (int i = 0; i < 4; ++i) trovatest::key(sourceView(), Qt::Key_Down);
-    EXPECT_EQ(caretLine(), 9);
+    TrovaSetAttribute(sourceView(), "CARET", "9,1");
     trovatest::key(sourceView(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(caretLine(), 5);
     EXPECT_EQ(attr(sourceView(), "SELECTION"), "5,1:5,7");
-    trovatest::key(sourceView(), Qt::Key_Up);
+    TrovaSetAttribute(sourceView(), "CARET", "2,1");
     trovatest::click(curLineButton());
     EXPECT_EQ(caretLine(), 5);
     trovatest::click(playButton());

@@ -78,7 +78,7 @@ TEST_F(StackLocalsTest, LocalsAreListedPrintedAndSet) {
     trovatest::clickRow(localsList(), 3);
     luaConsoleClearOutput();
     trovatest::click(printLocalButton());
-    EXPECT_NE(output().find("x = 1"), std::string::npos) << output();
+    EXPECT_NE(output().find("[\"x\"] = 1"), std::string::npos) << output();
 
     // Set... of a number: the field starts with its text.
     std::string initial;

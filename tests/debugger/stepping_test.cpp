@@ -33,12 +33,12 @@ const StepCase kCases[] = {
 };
 
 TEST_F(SteppingTest, EverySettingPausesWhereTheLineEventsSay) {
-  activate();
   const std::string path = fixture("nested.lua");
   const std::string fileLabel = "[ " + path + " ]";
   for (const StepCase &c : kCases) {
     SCOPED_TRACE(c.name);
     runLua("result = nil");
+    activate();
     std::vector<int> lines;
     runCommand(dofileCommand(path), [&](int n) {
       if (n == c.intoSteps) {
@@ -56,6 +56,7 @@ TEST_F(SteppingTest, EverySettingPausesWhereTheLineEventsSay) {
     EXPECT_EQ(luaNumber("result"), 8);
     EXPECT_EQ(title(), "Lua Debug (Active)");
     // Back to the settings at creation for the next case.
+    trovatest::click(toggle("Active"));
     trovatest::click(toggle("Lines:"));
     trovatest::click(toggle("Into"));
     setNumberField({"1"});

@@ -50,10 +50,20 @@ TEST_F(WindowTest, HideAndShowSwitchDebugInformation) {
   trovatest::pump();
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(lua_setdebug(0), 0);
-  runLua("ldShow()");
+  luaDebugShow();
   trovatest::pump();
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(lua_setdebug(1), 1);
+
+  // From Lua: the interpreter puts its debug flag back when the chunk that
+  // called ldShow ends, so only the window's visibility outlasts the call.
+  luaDebugHide();
+  trovatest::pump();
+  EXPECT_FALSE(w->isVisible());
+  runLua("ldShow()");
+  trovatest::pump();
+  EXPECT_TRUE(w->isVisible());
+  lua_setdebug(1);
 }
 
 TEST_F(WindowTest, CloseCallbackReturnsTheCloseResult) {
