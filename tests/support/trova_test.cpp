@@ -50,12 +50,43 @@ public:
 };
 HideForget hideForget;
 
+// A modal left open this long, after its answer or with none queued, would
+// block the test until its time-out: it is closed and reported instead.
+const qint64 stuckMs = 5000;
+QPointer<QWidget> waiting;  // the modal seen open, since waitingTimer started
+QElapsedTimer waitingTimer;
+int stuckCount = 0;
+
+void closeStuck(QWidget *m) {
+    ++stuckCount;
+    std::fprintf(stderr, "trovatest: the modal %s \"%s\" stayed open %lld ms %s; closing it\n",
+                 m->metaObject()->className(), m->windowTitle().toUtf8().constData(),
+                 static_cast<long long>(stuckMs), answered == m ? "after its answer" : "with no answer queued");
+    if (auto *d = qobject_cast<QDialog *>(m)) d->reject();
+    else m->close();
+}
+
 void poll() {
-    if (answers.empty()) return;
     QWidget *m = currentModal();
-    if (!m || !m->isVisible()) return;
-    if (answered && answered == m && m->isVisible()) return;
+    if (!m || !m->isVisible()) {
+        waiting = nullptr;
+        return;
+    }
+    if (waiting != m) {
+        waiting = m;
+        waitingTimer.start();
+    }
+    bool answeredAlready = answered && answered == m;
+    if (answeredAlready || answers.empty()) {
+        if (waitingTimer.elapsed() > stuckMs) {
+            waiting = nullptr;
+            closeStuck(m);
+        }
+        return;
+    }
     answered = m;
+    waiting = m;
+    waitingTimer.start();
     m->installEventFilter(&hideForget);
     lastTitle = m->windowTitle().toStdString();
     auto answer = std::move(answers.front());
@@ -284,5 +315,7 @@ void chooseMenuItem(const std::string &title) {
 std::string lastModalTitle() { return lastTitle; }
 
 bool modalPending() { return !answers.empty(); }
+
+int stuckModals() { return stuckCount; }
 
 }  // namespace trovatest

@@ -75,6 +75,11 @@ std::string lastModalTitle();
 // has not run yet.
 bool modalPending();
 
+// Number of modals closed by the helper because they stayed open 5 s, after
+// their answer (which did not close them) or with no answer queued; each is
+// reported on stderr. A test that sees this grow has a modal it did not answer.
+int stuckModals();
+
 } // namespace trovatest
 
 #endif

@@ -21,9 +21,11 @@ protected:
     void SetUp() override {
         trovatest::init();
         TrovaCancelClose();
+        stuckBefore_ = trovatest::stuckModals();
     }
     void TearDown() override {
         EXPECT_FALSE(trovatest::modalPending()) << "a modal answer was never used";
+        EXPECT_EQ(trovatest::stuckModals(), stuckBefore_) << "a modal was left open";
         for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) TrovaDestroy(*it);
         trovatest::pump();
         TrovaCancelClose();
@@ -55,6 +57,7 @@ protected:
 
 private:
     std::vector<TrovaHandle *> owned_;
+    int stuckBefore_ = 0;
 };
 
 #endif

@@ -159,6 +159,13 @@ TEST_F(ModalTest, MenuPopupRunsTheChosenItemAfterward) {
     trovatest::cancelNextModal();
     TrovaPopup(menu, -5, -5);
     EXPECT_EQ(chosen, (std::vector<std::string>{"Buffer Size...", "Clear\tCtrl+Del"}));
+    // The same item twice in a row, in a menu built anew: two separate choices.
+    TrovaHandle *again = own(TrovaMenu(TrovaItem("Clear\tCtrl+Del", "mtItem"), nullptr));
+    trovatest::chooseMenuItem("Clear");
+    TrovaPopup(again, -5, -5);
+    trovatest::chooseMenuItem("Clear");
+    TrovaPopup(again, -5, -5);
+    EXPECT_EQ(chosen.size(), 4u);
 }
 
 TEST_F(ModalTest, PopupDialogRunsUntilHiddenAndCloseEndsOnlyThePopup) {
