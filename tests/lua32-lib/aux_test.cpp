@@ -1,0 +1,102 @@
+// The auxiliary library seen from C functions: argument checks, defaults,
+// error texts with the function's name, findstring and the scratch buffer.
+#include <cstring>
+#include <string>
+
+#include "lauxlib.h"
+#include "lib_fixture.h"
+
+namespace {
+
+// check(kind, ...): exercises one luaL_* check on argument 2 and returns what it got.
+void check_function() {
+  const char *kind = luaL_check_string(1);
+  if (std::strcmp(kind, "opt_number") == 0) {
+    lua_pushnumber(luaL_opt_number(2, 42));
+  } else if (std::strcmp(kind, "opt_string") == 0) {
+    long len = -1;
+    const char *s = luaL_opt_lstr(2, "default", &len);
+    lua_pushstring(s);
+    lua_pushnumber(len);
+  } else if (std::strcmp(kind, "check_lstr") == 0) {
+    long len = -1;
+    luaL_check_lstr(2, &len);
+    lua_pushnumber(len);
+  } else if (std::strcmp(kind, "check_int") == 0) {
+    lua_pushnumber(luaL_check_int(2));
+  } else if (std::strcmp(kind, "nonnull") == 0) {
+    lua_pushnumber(luaL_nonnullarg(2) == LUA_NOOBJECT ? 0 : 1);
+  } else if (std::strcmp(kind, "table") == 0) {
+    luaL_tablearg(2);
+  } else if (std::strcmp(kind, "function") == 0) {
+    luaL_functionarg(2);
+  } else if (std::strcmp(kind, "verror") == 0) {
+    luaL_verror("value %d and `%s'", 7, "text");
+  } else if (std::strcmp(kind, "find") == 0) {
+    static char *const kList[] = {const_cast<char *>("set"), const_cast<char *>("cur"),
+                                  const_cast<char *>("end"), nullptr};
+    lua_pushnumber(luaL_findstring(luaL_check_string(2), kList));
+  }
+}
+
+class Aux : public LuaLib {
+ protected:
+  void SetUp() override {
+    LuaLib::SetUp();
+    static const struct luaL_reg kFunctions[] = {{"check", check_function}};
+    luaL_openlib(kFunctions, 1);
+  }
+};
+
+TEST_F(Aux, DefaultsOnlyForAbsentArguments) {
+  EXPECT_EQ(eval("check('opt_number')"), "42");
+  EXPECT_EQ(eval("check('opt_number', '5')"), "5");
+  EXPECT_EQ(error_of("check('opt_number', nil)"), "bad argument #2 to function `check' (number expected)");
+  EXPECT_EQ(eval("check('opt_string')"), "default|-1");  // the length is not stored
+  EXPECT_EQ(eval("check('opt_string', 12)"), "12|2");
+  EXPECT_EQ(error_of("check('opt_string', nil)"), "bad argument #2 to function `check' (string expected)");
+}
+
+TEST_F(Aux, ChecksAndTheirTexts) {
+  EXPECT_EQ(eval("check('check_lstr', 'a\\0b')"), "3");
+  EXPECT_EQ(eval("check('check_int', 2.9)"), "2");
+  EXPECT_EQ(eval("check('check_int', -0.5)"), "0");
+  EXPECT_EQ(eval("check('nonnull')"), "0");  // an absent argument passes
+  EXPECT_EQ(error_of("check('nonnull', nil)"), "bad argument #2 to function `check' (value expected)");
+  EXPECT_EQ(error_of("check('table', 1)"), "bad argument #2 to function `check' (table expected)");
+  EXPECT_EQ(error_of("check('function', {})"), "bad argument #2 to function `check' (function expected)");
+  EXPECT_EQ(error_of("check('verror')"), "value 7 and `text'");
+  EXPECT_EQ(eval("check('find', 'cur'), check('find', 'end'), check('find', 'x')"), "1|2|-1");
+}
+
+TEST_F(Aux, ArgumentErrorsNameTheFunctionFoundForIt) {
+  EXPECT_EQ(error_of("check('table', 1)"), "bad argument #2 to function `check' (table expected)");
+  EXPECT_EQ(error_of("local f = check check = nil f('table', 1)"),
+            "bad argument #2 to function `?' (table expected)");
+  lua_register("check", check_function);
+  EXPECT_EQ(error_of("local f = check check = nil settagmethod(tag(nil), 'function', f) nothing('table')"),
+            "bad argument #1 to function `function' (string expected)");
+}
+
+TEST(AuxBuffer, GrowsAndNests) {
+  luaL_resetbuffer();
+  for (int i = 0; i < 1000; i++) luaL_addchar('a' + i % 26);
+  EXPECT_EQ(luaL_getsize(), 1000);
+  EXPECT_EQ(std::string(luaL_buffer(), 3), "abc");
+  char *space = luaL_openspace(5000);
+  std::memset(space, 'z', 5000);
+  luaL_addsize(5000);
+  EXPECT_EQ(luaL_getsize(), 6000);
+  EXPECT_EQ(luaL_buffer()[5999], 'z');
+  int old = luaL_newbuffer(10);
+  EXPECT_EQ(luaL_getsize(), 0);
+  luaL_addchar('n');
+  EXPECT_EQ(std::string(luaL_buffer(), 1), "n");
+  luaL_oldbuffer(old);
+  EXPECT_EQ(luaL_getsize(), 6000);
+  EXPECT_EQ(std::string(luaL_buffer(), 3), "abc");
+  luaL_resetbuffer();
+  EXPECT_EQ(luaL_getsize(), 0);
+}
+
+}  // namespace
