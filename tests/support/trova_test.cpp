@@ -303,6 +303,11 @@ void chooseMenuItem(const std::string &title) {
         QString want = QString::fromUtf8(title.c_str());
         for (QAction *a : menu->actions()) {
             if (a->text() == want || a->text().section('\t', 0, 0) == want) {
+                if (!a->isEnabled()) {
+                    std::fprintf(stderr, "trovatest: menu item \"%s\" is inactive\n", title.c_str());
+                    QTest::keyClick(menu, Qt::Key_Escape);
+                    return;
+                }
                 QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
                 return;
             }

@@ -52,9 +52,11 @@ TEST_F(ElementsTest, ListItemsAreNumberedAndNullEndsTheList) {
     EXPECT_EQ(listOf(l)->count(), 0);
     // Refilled shorter than before: items past the end are gone.
     TrovaStoreAttribute(l, "1", "a");
-    TrovaStoreAttribute(l, "2", "b");
+    TrovaStoreAttribute(l, "2", "t = 20\xB0");
     TrovaSetAttribute(l, "3", nullptr);
     EXPECT_EQ(listOf(l)->count(), 2);
+    EXPECT_EQ(listOf(l)->item(1)->text().toStdString(), "t = 20\xC2\xB0");
+    EXPECT_EQ(str(TrovaGetAttribute(l, "2")), "t = 20\xB0") << "an item reads back as it was set";
     EXPECT_TRUE(log.empty()) << "filling the list calls nothing";
 }
 

@@ -105,6 +105,8 @@ void setListItem(TrovaHandle *h, int n, const char *v) {
         while (l->count() < n) l->addItem(QString());
         l->item(n - 1)->setText(decode8(v));
     }
+    h->listItems.resize(static_cast<size_t>(l->count()));
+    if (v) h->listItems[static_cast<size_t>(n - 1)] = v;
     h->lastListRow = l->currentRow();
     h->internalChange = false;
 }
@@ -405,8 +407,8 @@ const char *readAttribute(TrovaHandle *h, const std::string &rawName) {
             if (name == "COUNT") return keepReadBack(h, name, std::to_string(l->count()));
             if (allDigits(name)) {
                 int n = std::atoi(name.c_str());
-                if (n < 1 || n > l->count()) return nullptr;
-                return keepReadBack(h, name, encodeUtf8(l->item(n - 1)->text()));
+                if (n < 1 || n > l->count() || static_cast<size_t>(n) > h->listItems.size()) return nullptr;
+                return h->listItems[static_cast<size_t>(n - 1)].data();
             }
         }
         break;

@@ -61,6 +61,7 @@ struct TrovaHandle {
     bool internalChange = false;  // programmatic change in progress: no callbacks
     bool lastToggleState = false;
     int lastListRow = -1;
+    std::vector<std::string> listItems;  // list: the bytes of each item as set
     int fileStatus = -1;          // file dialog: -1 cancelled, 0 existing file, 1 new file
 };
 

@@ -78,15 +78,15 @@ void listRowChanged(TrovaHandle *h, int row) {
     if (h->actionName.empty()) return;
     auto f = callbackAs<int (*)(TrovaHandle *, char *, int, int)>(lookupFunction(h->actionName));
     if (!f) return;
-    auto *list = static_cast<QListWidget *>(h->widget.data());
+    auto count = static_cast<int>(h->listItems.size());
     CallbackScope scope;
-    if (prev >= 0 && prev < list->count() && prev != row) {
-        std::string t = encodeUtf8(list->item(prev)->text());
+    if (prev >= 0 && prev < count && prev != row) {
+        std::string t = h->listItems[static_cast<size_t>(prev)];  // a copy: the callback may change the list
         callbackResult(f(h, t.data(), prev + 1, 0));
         if (!isAlive(h)) return;
     }
-    if (row >= 0 && row < list->count()) {
-        std::string t = encodeUtf8(list->item(row)->text());
+    if (row >= 0 && row < static_cast<int>(h->listItems.size())) {
+        std::string t = h->listItems[static_cast<size_t>(row)];
         callbackResult(f(h, t.data(), row + 1, 1));
     }
 }
