@@ -133,16 +133,16 @@ void luaD_callhook(lua_State *L, CallInfo *ci, int isreturn) {
 
 void luaD_linehook(lua_State *L, int line) {
   lua_LHFunction h = L->linehook;
-  if (!h) return;
   CBlock saved = L->Cstack;
   TValue *savedtop = L->top;
+  int t = (int)(savedtop - L->stack);
   size_t nb = L->Cblocks.size();
-  L->Cstack.base = L->Cstack.lua2C = (int)(L->top - L->stack);
+  L->Cstack.base = L->Cstack.lua2C = t;
   L->Cstack.num = 0;
   h(line);
   L->Cstack = saved;
   L->top = savedtop;
-  L->Cblocks.resize(nb);
+  if (L->Cblocks.size() != nb) L->Cblocks.resize(nb);
 }
 
 void luaD_call(lua_State *L, TValue *func, int nresults) {

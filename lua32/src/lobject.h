@@ -47,6 +47,12 @@ struct TValue {
   int tt;
 };
 
+/* Copies a value in two moves: a 16-byte move right after the 8-byte store of
+   an arithmetic result would defeat store forwarding. */
+inline void setobj(TValue *d, const TValue *s) {
+  d->v.n = s->v.n;
+  d->tt = s->tt;
+}
 inline void setnil(TValue *o) { o->tt = TNIL; }
 inline void setnum(TValue *o, double n) { o->tt = TNUMBER; o->v.n = n; }
 inline void setgc(TValue *o, GCObject *g, int tt) { o->tt = tt; o->v.gc = g; }

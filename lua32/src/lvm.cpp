@@ -260,19 +260,20 @@ void luaV_setglobal(lua_State *L, TString *name, const TValue *val) {
 #define vmnext() do { i = *pc++; goto *disptab[GETOP(i)]; } while (0)
 #define SYNC() (L->top = sp)
 
-void luaV_execute(lua_State *L, CallInfo *ci) {
+void luaV_execute(lua_State *L, CallInfo *entryci) {
   static void *const disptab[NUM_OPCODES] = {OPCODE_LIST(OPLABEL)};
-  LClosure *cl;
+  /* the running frame is always L->ci; keeping it out of a register leaves
+     the callee-saved ones to the hot values */
+  (void)entryci;
   const TValue *k;
   TValue *base;
   const uint32_t *pc;
   TValue *sp;
   uint32_t i;
 reentry:
-  cl = ci->cl;
-  k = cl->p->k;
-  base = L->stack + ci->base;
-  pc = ci->pc;
+  k = L->ci->cl->p->k;
+  base = L->stack + L->ci->base;
+  pc = L->ci->pc;
   sp = L->top;
   vmnext();
 
@@ -286,15 +287,16 @@ reentry:
     vmnext();
   }
   vmcase(PUSHK) {
-    *sp++ = k[GETA(i)];
+    setobj(sp++, &k[GETA(i)]);
     vmnext();
   }
   vmcase(PUSHLOCAL) {
-    *sp++ = base[GETA(i)];
+    setobj(sp++, &base[GETA(i)]);
     vmnext();
   }
   vmcase(SETLOCAL) {
-    base[GETA(i)] = *--sp;
+    sp--;
+    setobj(&base[GETA(i)], sp);
     vmnext();
   }
   vmcase(GETGLOBAL) {
@@ -322,7 +324,7 @@ reentry:
   vmcase(GETTABLE) {
     TValue *t = sp - 2;
     if (t->tt == TTABLE && !(L->eventmask & ((1u << EV_GETTABLE) | (1u << EV_INDEX))) && sp[-1].tt != TNIL) {
-      *t = *luaH_get(t->v.h, sp - 1);
+      setobj(t, luaH_get(t->v.h, sp - 1));
     } else {
       SYNC();
       luaV_gettable(L, t, sp - 1, t);
@@ -333,7 +335,7 @@ reentry:
   vmcase(GETDOTTED) {
     TValue *t = sp - 1;
     if (t->tt == TTABLE && !(L->eventmask & ((1u << EV_GETTABLE) | (1u << EV_INDEX)))) {
-      *t = *luaH_getstr(t->v.h, k[GETA(i)].v.s);
+      setobj(t, luaH_getstr(t->v.h, k[GETA(i)].v.s));
     } else {
       SYNC();
       luaV_gettable(L, t, &k[GETA(i)], t);
@@ -344,7 +346,7 @@ reentry:
     TValue *t = &base[GETA8(i)];
     const TValue *key = &k[GETB(i)];
     if (t->tt == TTABLE && !(L->eventmask & ((1u << EV_GETTABLE) | (1u << EV_INDEX)))) {
-      *sp++ = *luaH_getstr(t->v.h, key->v.s);
+      setobj(sp++, luaH_getstr(t->v.h, key->v.s));
     } else {
       *sp = *t;
       sp++;
@@ -358,7 +360,7 @@ reentry:
     *sp = *t;
     sp++;
     if (t->tt == TTABLE && !(L->eventmask & ((1u << EV_GETTABLE) | (1u << EV_INDEX)))) {
-      *t = *luaH_getstr(t->v.h, k[GETA(i)].v.s);
+      setobj(t, luaH_getstr(t->v.h, k[GETA(i)].v.s));
     } else {
       SYNC();
       luaV_gettable(L, sp - 1, &k[GETA(i)], t);
@@ -554,9 +556,9 @@ reentry:
     TValue *func = base + GETA8(i);
     int nres = (int)GETB(i);
     SYNC();
-    ci->pc = pc;
+    L->ci->pc = pc;
     if (func->tt == TLCL) {
-      ci = luaD_precall_lua(L, func, nres);
+      luaD_precall_lua(L, func, nres);
       goto reentry;
     }
     luaD_call(L, func, nres);
@@ -566,13 +568,14 @@ reentry:
   vmcase(RETURN) {
     TValue *first = base + GETA(i);
     SYNC();
+    CallInfo *ci = L->ci;
     if (L->callhook) {
       luaD_callhook(L, ci, 1);
     }
     int n = (int)(sp - first);
     TValue *res = L->stack + ci->func;
     int wanted = ci->nresults;
-    for (int j = 0; j < n; j++) res[j] = first[j];
+    for (int j = 0; j < n; j++) setobj(&res[j], &first[j]);
     if (wanted == MULT_RET) sp = res + n;
     else {
       for (int j = n; j < wanted; j++) setnil(&res[j]);
@@ -586,7 +589,7 @@ reentry:
   }
   vmcase(CLOSURE) {
     int nup = (int)GETA8(i);
-    Proto *p = cl->p->p[GETB(i)];
+    Proto *p = L->ci->cl->p->p[GETB(i)];
     SYNC();
     if (nup == 0) {
       if (!p->cache) p->cache = luaF_newLclosure(L, p, 0);
@@ -604,17 +607,19 @@ reentry:
     vmnext();
   }
   vmcase(PUSHUPVALUE) {
-    *sp++ = cl->up[GETA(i)];
+    *sp++ = L->ci->cl->up[GETA(i)];
     vmnext();
   }
   vmcase(SETLINE) {
     int line = (int)GETA(i);
-    if (L->linehook && ci->line != line) {
+    CallInfo *ci = L->ci;
+    if (ci->line != line) {
       ci->line = line;
-      SYNC();
-      ci->pc = pc;
-      luaD_linehook(L, line);
-    } else ci->line = line;
+      if (L->linehook) {
+        SYNC();
+        luaD_linehook(L, line);
+      }
+    }
     vmnext();
   }
 }
