@@ -13,11 +13,6 @@ inline lua_State *S() { return lua_state; }
 
 inline TValue *Address(lua_State *L, lua_Object o) { return L->stack + (o - 1); }
 
-/* Handles are valid only inside the current C frame's area. */
-inline bool validhandle(lua_State *L, lua_Object o) {
-  return o != LUA_NOOBJECT && (int)o <= STACK_SIZE && L->stack + (o - 1) < L->top;
-}
-
 void checkCparams(lua_State *L, int n) {
   if (L->top - (L->stack + L->Cstack.base) < n)
     luaD_error(L, "API error - wrong number of arguments in C2lua stack");

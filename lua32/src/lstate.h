@@ -152,6 +152,7 @@ inline const TValue *luaT_gettmbyobj(lua_State *L, const TValue *o, int ev) {
 }
 int luaT_validevent(lua_State *L, const char *name);   /* event index or raises */
 int luaT_newtag(lua_State *L);
+bool luaT_allowed(int tag, int ev);
 void luaT_checktag(lua_State *L, int tag);
 void luaT_settagmethod(lua_State *L, int tag, const char *event, TValue *func, TValue *old);
 extern const char *const luaT_eventname[EV_N];

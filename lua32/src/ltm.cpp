@@ -10,10 +10,8 @@ const char *const luaT_eventname[EV_N] = {
   "settable", "function"
 };
 
-namespace {
-
 /* Which events may be set for the built-in tags (index = -tag). */
-bool allowed(int tag, int ev) {
+bool luaT_allowed(int tag, int ev) {
   if (tag <= FIRST_USER_TAG || tag == TAG_NIL) return true;
   switch (ev) {
     case EV_ADD: case EV_SUB: case EV_MUL: case EV_DIV: case EV_UNM:
@@ -29,6 +27,8 @@ bool allowed(int tag, int ev) {
     default: return false;
   }
 }
+
+namespace {
 
 const char *typename_of_tag(int tag) {
   switch (tag) {
@@ -86,7 +86,7 @@ int luaT_validevent(lua_State *L, const char *name) {
 void luaT_settagmethod(lua_State *L, int tag, const char *event, TValue *func, TValue *old) {
   luaT_checktag(L, tag);
   int ev = luaT_validevent(L, event);
-  if (!allowed(tag, ev)) {
+  if (!luaT_allowed(tag, ev)) {
     const char *suffix = (tag == TAG_TABLE || tag == TAG_USERDATA) ? " with default tag" : "";
     luaD_errorf(L, "cannot change tag method `%s' for type `%s'%s", luaT_eventname[ev],
                 typename_of_tag(tag), suffix);

@@ -255,6 +255,15 @@ void luaV_setglobal(lua_State *L, TString *name, const TValue *val) {
 
 /* ------------------------------------------------------------------------- */
 
+#ifdef LUA32_STEP_LIMIT
+/* fuzz builds: every jump and call spends one step; none left ends the run */
+extern "C" long luaI_fuzzsteps;
+long luaI_fuzzsteps = 0;
+#define STEP() do { if (--luaI_fuzzsteps < 0) { SYNC(); luaD_error(L, nullptr); } } while (0)
+#else
+#define STEP() ((void)0)
+#endif
+
 #define OPLABEL(n) &&L_##n,
 #define vmcase(n) L_##n:
 #define vmnext() do { i = *pc++; goto *disptab[GETOP(i)]; } while (0)
@@ -506,6 +515,7 @@ reentry:
   COMPARE(GE, EV_GE, >=)
 #define CJUMP(OPN, EV, op)                                                 \
   vmcase(OPN) {                                                            \
+    STEP();                                                                \
     TValue *a = sp - 2;                                                    \
     bool r;                                                                \
     if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) r = a->v.n op sp[-1].v.n; \
@@ -519,40 +529,48 @@ reentry:
   CJUMP(JMPGT, EV_GT, >)
   CJUMP(JMPGE, EV_GE, >=)
   vmcase(JMPEQ) {
+    STEP();
     bool r = luaO_equal(sp - 2, sp - 1);
     sp -= 2;
     if (!r) pc += GETSA(i);
     vmnext();
   }
   vmcase(JMPNE) {
+    STEP();
     bool r = !luaO_equal(sp - 2, sp - 1);
     sp -= 2;
     if (!r) pc += GETSA(i);
     vmnext();
   }
   vmcase(JMP) {
+    STEP();
     pc += GETSA(i);
     vmnext();
   }
   vmcase(IFFJMP) {
+    STEP();
     if ((--sp)->tt == TNIL) pc += GETSA(i);
     vmnext();
   }
   vmcase(IFTJMP) {
+    STEP();
     if ((--sp)->tt != TNIL) pc += GETSA(i);
     vmnext();
   }
   vmcase(ONTJMP) {
+    STEP();
     if (sp[-1].tt != TNIL) pc += GETSA(i);
     else sp--;
     vmnext();
   }
   vmcase(ONFJMP) {
+    STEP();
     if (sp[-1].tt == TNIL) pc += GETSA(i);
     else sp--;
     vmnext();
   }
   vmcase(CALL) {
+    STEP();
     TValue *func = base + GETA8(i);
     int nres = (int)GETB(i);
     SYNC();

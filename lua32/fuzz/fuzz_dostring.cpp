@@ -1,0 +1,46 @@
+// Feeds arbitrary text to lua_dostring in a fresh state, with the standard
+// string and math libraries, under a step limit, and closes the state.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "lua.h"
+#include "luadebug.h"
+#include "lualib.h"
+
+extern "C" long luaI_fuzzsteps;   // the interpreter's step budget (fuzz builds only)
+
+namespace {
+
+void quiet() {}
+
+int lines;
+void line_limit(int) {
+  if (++lines > 20000) lua_error(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size == 0) return 0;
+  std::string chunk(reinterpret_cast<const char *>(data) + 1, size - 1);
+  lua_open();
+  lua_strlibopen();
+  lua_mathlibopen();
+  lua_register("_ALERT", quiet);
+  lua_pushnil();
+  lua_setglobal("dofile");   // would read standard input
+  lua_pushnil();
+  lua_setglobal("strrep");   // unbounded output
+  lua_setdebug(data[0] & 1);
+  lines = 0;
+  if (data[0] & 2) lua_setlinehook(line_limit);
+  luaI_fuzzsteps = 200000;
+  lua_dostring(chunk.c_str());
+  lua_beginblock();
+  lua_dobuffer(chunk.data(), static_cast<int>(chunk.size()), "fuzz");
+  lua_endblock();
+  lua_setlinehook(nullptr);
+  lua_close();
+  return 0;
+}
