@@ -248,12 +248,12 @@ void LexState::lex(Token &tk) {
       case ' ': case '\t': case '\r': next(); continue;
       case '-':
         next();
-        if (current != '-') { tk.t = '-'; tk.text = "-"; goto done; }
+        if (current != '-') { tk.t = '-'; tk.text.assign(1, '-'); goto done; }
         while (current != '\n' && current != EOZ) next();
         continue;
       case '[':
         next();
-        if (current != '[') { tk.t = '['; tk.text = "["; goto done; }
+        if (current != '[') { tk.t = '['; tk.text.assign(1, '['); goto done; }
         read_long_string(tk);
         tk.t = TK_STRING;
         tk.text = buff;
@@ -261,10 +261,11 @@ void LexState::lex(Token &tk) {
       case '=': case '<': case '>': case '~': {
         int c = current;
         next();
-        if (current != '=') { tk.t = c; tk.text = std::string(1, (char)c); goto done; }
+        if (current != '=') { tk.t = c; tk.text.assign(1, (char)c); goto done; }
         next();
         tk.t = c == '=' ? TK_EQ : c == '<' ? TK_LE : c == '>' ? TK_GE : TK_NE;
-        tk.text = std::string(1, (char)c) + "=";
+        tk.text.assign(1, (char)c);
+        tk.text.push_back('=');
         goto done;
       }
       case '"': case '\'':
@@ -281,7 +282,7 @@ void LexState::lex(Token &tk) {
           tk.text = buff;
           goto done;
         }
-        if (!isdigit(current)) { tk.t = '.'; tk.text = "."; goto done; }
+        if (!isdigit(current)) { tk.t = '.'; tk.text.assign(1, '.'); goto done; }
         read_number(true);
         tk.t = TK_NUMBER;
         tk.num = strtod(buff.c_str(), nullptr);
@@ -314,7 +315,7 @@ void LexState::lex(Token &tk) {
           error("invalid control char", hex);
         }
         tk.t = current;
-        tk.text = std::string(1, (char)current);
+        tk.text.assign(1, (char)current);
         next();
         goto done;
     }

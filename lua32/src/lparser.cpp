@@ -99,8 +99,10 @@ struct Parser {
   void check_match(int what, int who, int line) {
     if (cur.t != what) {
       if (line == cur.line) error_expected(what);
-      error("`" + tokname(what) + "' expected (to close `" + tokname(who) + "' at line " +
-            std::to_string(line) + ")");
+      std::string msg = "`";
+      msg.append(tokname(what)).append("' expected (to close `").append(tokname(who));
+      msg.append("' at line ").append(std::to_string(line)).append(")");
+      error(msg);
     }
     next();
   }

@@ -143,7 +143,18 @@ Udata *luaF_getudata(lua_State *L, void *p, int tag);
 
 /* ltm.cpp */
 void luaT_init(lua_State *L);
-int luaT_tag(const TValue *o);
+inline int luaT_tag(const TValue *o) {
+  switch (o->tt) {
+    case TNIL: return TAG_NIL;
+    case TNUMBER: return TAG_NUMBER;
+    case TSTRING: return TAG_STRING;
+    case TTABLE: return o->v.h->tag;
+    case TLCL: return TAG_LFUNC;
+    case TCCL: return TAG_CFUNC;
+    case TUDATA: return o->v.u->tag;
+    default: return TAG_NIL;
+  }
+}
 inline const TValue *luaT_gettm(lua_State *L, int tag, int ev) {
   return &L->tmtable[(size_t)(-tag) * EV_N + ev];
 }

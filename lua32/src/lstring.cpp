@@ -14,6 +14,12 @@ uint32_t hashbytes(const char *s, size_t len) {
   size_t step = (len >> 5) + 1;   /* long strings: sample at most ~32 bytes */
   for (size_t i = len; i >= step; i -= step)
     h ^= (h << 5) + (h >> 2) + (unsigned char)s[i - 1];
+  /* final mix: the table index takes the low bits */
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
   return h;
 }
 

@@ -54,19 +54,6 @@ void luaT_init(lua_State *L) {
   L->eventmask = 0;
 }
 
-int luaT_tag(const TValue *o) {
-  switch (o->tt) {
-    case TNIL: return TAG_NIL;
-    case TNUMBER: return TAG_NUMBER;
-    case TSTRING: return TAG_STRING;
-    case TTABLE: return o->v.h->tag;
-    case TLCL: return TAG_LFUNC;
-    case TCCL: return TAG_CFUNC;
-    case TUDATA: return o->v.u->tag;
-    default: return TAG_NIL;
-  }
-}
-
 int luaT_newtag(lua_State *L) {
   L->last_tag--;
   addtag(L);

@@ -268,6 +268,9 @@ long luaI_fuzzsteps = 0;
 #define vmcase(n) L_##n:
 #define vmnext() do { i = *pc++; goto *disptab[GETOP(i)]; } while (0)
 #define SYNC() (L->top = sp)
+/* a table read that no gettable method can intercept */
+#define RAWREAD(t) ((t)->v.h->tag == TAG_TABLE || !(L->eventmask & (1u << EV_GETTABLE)) || \
+                    luaT_gettm(L, (t)->v.h->tag, EV_GETTABLE)->tt == TNIL)
 
 void luaV_execute(lua_State *L, CallInfo *entryci) {
   static void *const disptab[NUM_OPCODES] = {OPCODE_LIST(OPLABEL)};
@@ -343,8 +346,10 @@ reentry:
   }
   vmcase(GETDOTTED) {
     TValue *t = sp - 1;
-    if (t->tt == TTABLE && !(L->eventmask & ((1u << EV_GETTABLE) | (1u << EV_INDEX)))) {
-      setobj(t, luaH_getstr(t->v.h, k[GETA(i)].v.s));
+    const TValue *v;
+    if (t->tt == TTABLE && RAWREAD(t) &&
+        ((v = luaH_getstr(t->v.h, k[GETA(i)].v.s))->tt != TNIL || !(L->eventmask & (1u << EV_INDEX)))) {
+      setobj(t, v);
     } else {
       SYNC();
       luaV_gettable(L, t, &k[GETA(i)], t);
@@ -354,8 +359,10 @@ reentry:
   vmcase(GETLOCALDOTTED) {
     TValue *t = &base[GETA8(i)];
     const TValue *key = &k[GETB(i)];
-    if (t->tt == TTABLE && !(L->eventmask & ((1u << EV_GETTABLE) | (1u << EV_INDEX)))) {
-      setobj(sp++, luaH_getstr(t->v.h, key->v.s));
+    const TValue *v;
+    if (t->tt == TTABLE && RAWREAD(t) &&
+        ((v = luaH_getstr(t->v.h, key->v.s))->tt != TNIL || !(L->eventmask & (1u << EV_INDEX)))) {
+      setobj(sp++, v);
     } else {
       *sp = *t;
       sp++;
@@ -633,13 +640,24 @@ reentry:
     CallInfo *ci = L->ci;
     if (ci->line != line) {
       ci->line = line;
-      if (L->linehook) {
-        SYNC();
-        luaD_linehook(L, line);
+      lua_LHFunction h = L->linehook;
+      if (h) {
+        /* the hook runs as C code with a block of its own above the frame */
+        CBlock saved = L->Cstack;
+        size_t nb = L->Cblocks.size();
+        int t = (int)(sp - L->stack);
+        L->top = sp;
+        L->Cstack.base = L->Cstack.lua2C = t;
+        L->Cstack.num = 0;
+        h(line);
+        L->Cstack = saved;
+        L->top = sp;
+        if (L->Cblocks.size() != nb) L->Cblocks.resize(nb);
       }
     }
     vmnext();
   }
+
 }
 
 }  // namespace lua32
