@@ -1,5 +1,7 @@
 // The C API: lua2C and C2lua, conversions in place, handles and blocks,
 // references, traversal, states, and errors raised from C.
+#include <sys/resource.h>
+
 #include <cstring>
 
 #include "core_fixture.h"
@@ -284,3 +286,40 @@ TEST(ApiDeath, ErrorOutsideProtectedCallExits) {
 }
 
 }  // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::string oom_message;
+
+void run_out_of_memory() {
+  struct rlimit lim;
+  lim.rlim_cur = lim.rlim_max = 512u << 20;
+  setrlimit(RLIMIT_AS, &lim);
+  lua_open();
+  lua_register("_ERRORMESSAGE", [] { oom_message = lua_getstring(lua_getparam(1)); });
+  int status = lua_dostring("s = 'xxxxxxxxxxxxxxxx' while 1 do s = s .. s end");
+  int again = lua_dostring("s = nil t = {1, 2, 3} return t[2]");
+  bool ok = status == 1 && oom_message == "not enough memory" && again == 0 && lua_getnumber(lua_getresult(1)) == 2;
+  exit(ok ? 0 : 3);
+}
+
+}  // namespace
+
+// With the address space limited, an allocation that fails is the ordinary
+// error "not enough memory" and the interpreter keeps working.
+TEST(ApiDeath, OutOfMemoryIsReported) {
+  if (kSanitized) GTEST_SKIP() << "address space limits do not mix with the sanitizers";
+  EXPECT_EXIT(run_out_of_memory(), ::testing::ExitedWithCode(0), "");
+}
