@@ -1,6 +1,7 @@
 /* Memory, function objects and the mark-and-sweep collector with its gc events. */
 #include <cstdlib>
 #include <algorithm>
+#include <new>
 #include "lstate.h"
 
 namespace lua32 {
@@ -209,8 +210,29 @@ void callnilgc(lua_State *L) {
 
 }  // namespace
 
+namespace {
+long collect(lua_State *L, long limit);
+}
+
+/* A failure inside a cycle (the gray list cannot grow) leaves every object
+   alive and unmarked. */
 long luaC_collect(lua_State *L, long limit) {
   if (L->gcrunning) return 0;
+  try {
+    return collect(L, limit);
+  } catch (std::bad_alloc &) {
+    for (GCObject *o = L->rootgc; o; o = o->next) o->marked = 0;
+    for (uint32_t i = 0; i < L->strsize; i++)
+      for (TString *s = L->strt[i]; s; s = s->hnext) s->gch.marked = 0;
+    L->gray.clear();
+    L->gcrunning = 0;
+    throw;
+  }
+}
+
+namespace {
+
+long collect(lua_State *L, long limit) {
   L->gcrunning = 1;
   long before = L->nblocks;
   markroots(L);
@@ -287,6 +309,8 @@ long luaC_collect(lua_State *L, long limit) {
   L->gcrunning = 0;
   return freed < 0 ? 0 : freed;
 }
+
+}  // namespace
 
 /* At close: every remaining table and userdata gets its gc event, then all is freed. */
 void luaC_closeall(lua_State *L) {
