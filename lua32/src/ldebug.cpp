@@ -36,6 +36,16 @@ void luaG_chunkid(char *out, const char *source, int width) {
   memcpy(out, r.c_str(), r.size() + 1);
 }
 
+/* The line of the last mark passed by a Lua activation: kept by the marks
+   themselves while they run, else found from the position in the fast code. */
+int luaG_currentline(const CallInfo *ci) {
+  if (!ci->cl) return -1;
+  const Proto *p = ci->cl->p;
+  if (p->fastcode == p->code || (ci->pc >= p->code && ci->pc <= p->code + p->sizecode)) return ci->line;
+  int idx = (int)(ci->pc - p->fastcode) - 1;
+  return idx < 0 ? -1 : p->fastline[idx];
+}
+
 const char *luaG_getobjname(lua_State *L, const TValue *o, const char **name) {
   for (TString *s : L->globals)
     if (s->gval.tt != TNIL && luaO_equal(&s->gval, o)) {
@@ -64,7 +74,7 @@ CallInfo *activation(lua_State *L, lua_Function f) {
 const char *localname(CallInfo *ci, int n) {
   Proto *p = ci->cl->p;
   if (!p->locvars || n < 1) return nullptr;
-  int line = ci->line;
+  int line = luaG_currentline(ci);
   int count = 0;
   const char *name = nullptr;
   for (int i = 0; i < p->sizelocvars; i++) {
@@ -104,7 +114,7 @@ lua_Function lua_stackedfunction(int level) {
 int lua_currentline(lua_Function func) {
   CallInfo *ci = activation(lua_state, func);
   if (!ci || !ci->cl) return -1;
-  return ci->line;
+  return luaG_currentline(ci);
 }
 
 void lua_funcinfo(lua_Object func, char **source, int *linedefined) {

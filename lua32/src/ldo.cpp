@@ -200,7 +200,7 @@ CallInfo *luaD_precall_lua(lua_State *L, TValue *func, int nresults) {
   ci->func = (int)(func - L->stack);
   ci->base = ci->func + 1;
   ci->cl = cl;
-  ci->pc = p->code;
+  ci->pc = L->linehook ? p->code : p->fastcode;
   ci->nresults = nresults;
   ci->line = -1;
   ci->entry = 0;

@@ -153,7 +153,11 @@ void freeobj(lua_State *L, GCObject *o) {
     case TTABLE: luaH_free(L, (Table *)o); break;
     case TPROTO: {
       Proto *p = (Proto *)o;
+      if (p->fastcode != p->code) luaM_free(p->fastcode);
       luaM_free(p->code);
+      luaM_free(p->tofast);
+      luaM_free(p->tomarked);
+      luaM_free(p->fastline);
       luaM_free(p->k);
       luaM_free(p->p);
       luaM_free(p->locvars);

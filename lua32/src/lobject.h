@@ -88,10 +88,19 @@ struct LocVar {
   int line;
 };
 
+/* A function compiled with debug information has two versions of its code:
+   `code' with the line marks, run while a line hook is set, and `fastcode'
+   without them; the maps translate positions between the two. Without
+   debug information both pointers are the same. */
 struct Proto {
   GCObject gch;
   uint32_t *code;
   int sizecode;
+  uint32_t *fastcode;
+  int sizefast;
+  int *tofast;      /* marked position -> fast position */
+  int *tomarked;    /* fast position -> marked position (first of the marks before it) */
+  int *fastline;    /* fast position -> line of the last mark before it, or -1 */
   TValue *k;
   int sizek;
   Proto **p;

@@ -284,6 +284,55 @@ struct Parser {
   }
 
   /* ---------- functions ---------- */
+  static bool isjump(int op) {
+    return op == OP_JMP || op == OP_IFFJMP || op == OP_IFTJMP || op == OP_ONTJMP || op == OP_ONFJMP ||
+           (op >= OP_JMPLT && op <= OP_JMPNE);
+  }
+  /* The version of the code without line marks, and the position maps. */
+  void buildfastcode(Proto *p) {
+    int n = p->sizecode;
+    bool marks = false;
+    for (int j = 0; j < n; j++)
+      if (GETOP(p->code[j]) == OP_SETLINE) marks = true;
+    if (!marks) {
+      p->fastcode = p->code;
+      p->sizefast = n;
+      return;
+    }
+    p->tofast = (int *)luaM_alloc(L, sizeof(int) * (size_t)(n + 1));
+    int nf = 0;
+    for (int j = 0; j < n; j++) {
+      p->tofast[j] = nf;
+      if (GETOP(p->code[j]) != OP_SETLINE) nf++;
+    }
+    p->tofast[n] = nf;
+    p->fastcode = (uint32_t *)luaM_alloc(L, sizeof(uint32_t) * (size_t)(nf + 1));
+    p->tomarked = (int *)luaM_alloc(L, sizeof(int) * (size_t)(nf + 1));
+    p->fastline = (int *)luaM_alloc(L, sizeof(int) * (size_t)(nf + 1));
+    p->sizefast = nf;
+    int line = -1, group = 0;
+    for (int j = 0; j < n; j++) {
+      uint32_t ins = p->code[j];
+      int op = GETOP(ins);
+      if (op == OP_SETLINE) {
+        if (j == 0 || GETOP(p->code[j - 1]) != OP_SETLINE) group = j;
+        line = (int)GETA(ins);
+        continue;
+      }
+      int fpos = p->tofast[j];
+      if (isjump(op)) {
+        int target = j + 1 + GETSA(ins);
+        int ftarget = p->tofast[target];
+        ins = (uint32_t)op | ((uint32_t)(ftarget - (fpos + 1)) << 8);
+      }
+      p->fastcode[fpos] = ins;
+      p->tomarked[fpos] = (j > 0 && GETOP(p->code[j - 1]) == OP_SETLINE) ? group : j;
+      p->fastline[fpos] = line;
+    }
+    p->tomarked[nf] = n;
+    p->fastline[nf] = line;
+  }
+
   void openfunc(FuncState *nf, int line) {
     nf->prev = fs;
     nf->f = luaF_newproto(L);
@@ -297,6 +346,7 @@ struct Parser {
     p->sizecode = (int)f->code.size();
     p->code = (uint32_t *)luaM_alloc(L, sizeof(uint32_t) * (f->code.size() + 1));
     memcpy(p->code, f->code.data(), sizeof(uint32_t) * f->code.size());
+    buildfastcode(p);
     p->sizek = (int)f->k.size();
     p->k = (TValue *)luaM_alloc(L, sizeof(TValue) * (f->k.size() + 1));
     if (!f->k.empty()) memcpy(p->k, f->k.data(), sizeof(TValue) * f->k.size());

@@ -196,6 +196,7 @@ void luaV_pack(lua_State *L, TValue *first, int n, TValue *res);
 Proto *luaY_parser(lua_State *L, const char *buff, size_t size, TString *source);
 
 /* ldebug.cpp */
+int luaG_currentline(const CallInfo *ci);
 void luaG_chunkid(char *out, const char *source, int width);
 const char *luaG_getobjname(lua_State *L, const TValue *o, const char **name);
 

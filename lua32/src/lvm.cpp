@@ -267,7 +267,18 @@ long luaI_fuzzsteps = 0;
 #define OPLABEL(n) &&L_##n,
 #define vmcase(n) L_##n:
 #define vmnext() do { i = *pc++; goto *disptab[GETOP(i)]; } while (0)
-#define SYNC() (L->top = sp)
+#define SYNC() (L->top = sp, L->ci->pc = pc)
+/* a line hook set while this frame runs the code without marks: switch */
+#define CHECKMODE()                                                              \
+  do {                                                                           \
+    if (L->linehook) {                                                           \
+      const Proto *p_ = L->ci->cl->p;                                            \
+      if (p_->fastcode != p_->code && !(pc >= p_->code && pc <= p_->code + p_->sizecode)) { \
+        SYNC();                                                                  \
+        goto reentry;                                                            \
+      }                                                                          \
+    }                                                                            \
+  } while (0)
 /* a table read that no gettable method can intercept */
 #define RAWREAD(t) ((t)->v.h->tag == TAG_TABLE || !(L->eventmask & (1u << EV_GETTABLE)) || \
                     luaT_gettm(L, (t)->v.h->tag, EV_GETTABLE)->tt == TNIL)
@@ -283,9 +294,25 @@ void luaV_execute(lua_State *L, CallInfo *entryci) {
   TValue *sp;
   uint32_t i;
 reentry:
-  k = L->ci->cl->p->k;
-  base = L->stack + L->ci->base;
-  pc = L->ci->pc;
+  {
+    CallInfo *ci = L->ci;
+    Proto *p = ci->cl->p;
+    k = p->k;
+    base = L->stack + ci->base;
+    pc = ci->pc;
+    if (p->fastcode != p->code) {
+      /* run the version of the code that matches the line hook */
+      bool marked = pc >= p->code && pc <= p->code + p->sizecode;
+      if (L->linehook && !marked) {
+        int f = (int)(pc - p->fastcode);
+        ci->line = f > 0 ? p->fastline[f - 1] : -1;
+        pc = p->code + p->tomarked[f];
+      } else if (!L->linehook && marked) {
+        pc = p->fastcode + p->tofast[pc - p->code];
+      }
+      ci->pc = pc;
+    }
+  }
   sp = L->top;
   vmnext();
 
@@ -528,7 +555,10 @@ reentry:
     if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) r = a->v.n op sp[-1].v.n; \
     else { SYNC(); r = luaV_compare(L, a, sp - 1, EV); }                   \
     sp -= 2;                                                               \
-    if (!r) pc += GETSA(i);                                                \
+    if (!r) {                                                              \
+      pc += GETSA(i);                                                      \
+      if (GETSA(i) < 0) CHECKMODE();                                       \
+    }                                                                      \
     vmnext();                                                              \
   }
   CJUMP(JMPLT, EV_LT, <)
@@ -539,24 +569,34 @@ reentry:
     STEP();
     bool r = luaO_equal(sp - 2, sp - 1);
     sp -= 2;
-    if (!r) pc += GETSA(i);
+    if (!r) {
+      pc += GETSA(i);
+      if (GETSA(i) < 0) CHECKMODE();
+    }
     vmnext();
   }
   vmcase(JMPNE) {
     STEP();
     bool r = !luaO_equal(sp - 2, sp - 1);
     sp -= 2;
-    if (!r) pc += GETSA(i);
+    if (!r) {
+      pc += GETSA(i);
+      if (GETSA(i) < 0) CHECKMODE();
+    }
     vmnext();
   }
   vmcase(JMP) {
     STEP();
     pc += GETSA(i);
+    if (GETSA(i) < 0) CHECKMODE();
     vmnext();
   }
   vmcase(IFFJMP) {
     STEP();
-    if ((--sp)->tt == TNIL) pc += GETSA(i);
+    if ((--sp)->tt == TNIL) {
+      pc += GETSA(i);
+      if (GETSA(i) < 0) CHECKMODE();
+    }
     vmnext();
   }
   vmcase(IFTJMP) {
@@ -588,6 +628,7 @@ reentry:
     }
     luaD_call(L, func, nres);
     sp = L->top;
+    CHECKMODE();
     vmnext();
   }
   vmcase(RETURN) {

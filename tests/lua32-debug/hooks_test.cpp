@@ -221,4 +221,36 @@ TEST_F(Hooks, HooksFireInsideHooks) {
   lua_endblock();
 }
 
+// Without a line hook, functions compiled with line information run without
+// their marks; the current line is still known, and a hook set in the middle
+// of a function takes effect in that same activation.
+void sethook_function() { lua_setlinehook(line_hook); }
+void unhook_function() { lua_setlinehook(nullptr); }
+void curline_function() { trace += "current " + std::to_string(lua_currentline(lua_stackedfunction(1))) + "\n"; }
+void error_line_function() {
+  trace += "error at " + std::to_string(lua_currentline(lua_stackedfunction(1))) + "\n";
+}
+
+TEST_F(Hooks, HookSetOrRemovedInsideARunningFunction) {
+  lua_register("sethook", sethook_function);
+  lua_register("unhook", unhook_function);
+  EXPECT_EQ(traced("x = 1\nsethook()\ny = 2\nz = 3", false, false), "line 3\nline 4\n");
+  EXPECT_EQ(traced("x = 1\nunhook()\ny = 2\nz = 3", true, false), "line 1\nline 2\n");
+  // set inside a loop: the loop continues with line events
+  EXPECT_EQ(traced("i = 0\nwhile i < 2 do\ni = i + 1\nif i == 1 then sethook() end\nend", false, false),
+            "line 5\nline 2\nline 3\nline 4\nline 5\nline 2\n");
+  // a caller continues with marks after its callee set the hook
+  EXPECT_EQ(traced("function f()\nsethook()\nend\nf()\nx = 1", false, false), "line 3\nline 5\n");
+}
+
+TEST_F(Hooks, CurrentLineWithoutHooks) {
+  lua_register("cur", curline_function);
+  EXPECT_EQ(traced("x = 1\n\ncur()\nfunction f()\nlocal a = 1\ncur()\nend\nf()", false, false),
+            "current 3\ncurrent 6\n");
+  lua_pushcfunction(error_line_function);
+  lua_seterrormethod();
+  EXPECT_EQ(traced("x = 1\ny = {}\nz = y + 1\n", false, false), "error at 3\n");
+  EXPECT_EQ(traced("function f(t)\nlocal a = 2\nreturn t.x.y\nend\nf({})", false, false), "error at 3\n");
+}
+
 }  // namespace
