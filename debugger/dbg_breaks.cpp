@@ -57,7 +57,7 @@ int dbgFindBreak(const char *file, int line) {
 }
 
 int dbgIsBreakLine(int line) {
-  if (!lineHasSlot(line) || dbgBreakTable[line].fileCount == 0) return 0;
+  if (dbgBreakCount == 0 || !lineHasSlot(line) || dbgBreakTable[line].fileCount == 0) return 0;
   return dbgFindBreak(dbgCurrentFile, line) != -1;
 }
 

@@ -24,7 +24,12 @@ const char *const kActivity[5][6] = {
   {"YES", "YES", "NO", "YES", "YES", "YES"},  // Paused
 };
 
+// Lines run since the last loop step made by the line hook.
+int linesSinceLoopStep;
+constexpr int kLinesPerLoopStep = 16;
+
 void installHooks() {
+  dbgLevelChanged = 1;
   lua_setlinehook(dbgLineHook);
   lua_setcallhook(dbgCallHook);
 }
@@ -54,6 +59,7 @@ void dbgForgetCachedSource() {
   if (dbgCachedRef != -1 && lua_state) lua_unref(dbgCachedRef);
   dbgCachedRef = -1;
   dbgCachedSource = nullptr;
+  dbgLevelChanged = 1;
 }
 
 void dbgReplaceCurrentFile(const char *name, int isFile) {
@@ -105,14 +111,19 @@ int dbgStackDepth() {
 void dbgCheckLine(int line) {
   if (dbgState == Stepping) dbgStepLine();
   if (dbgState == Paused) return;
-  lua_Function func = lua_stackedfunction(0);
-  if (func != LUA_NOOBJECT) {
-    char *source = nullptr;
-    int linedefined = 0;
-    lua_funcinfo(func, &source, &linedefined);
-    if (!source) source = const_cast<char *>("");
-    // Same source string as at the last line: dbgCurrentFile is still its name.
-    if (source != dbgCachedSource) takeSourceOf(func, source);
+  // Between two call hook events the same function runs, so its source, the
+  // current file, stays what it was at the last line.
+  if (dbgLevelChanged) {
+    lua_Function func = lua_stackedfunction(0);
+    if (func != LUA_NOOBJECT) {
+      char *source = nullptr;
+      int linedefined = 0;
+      lua_funcinfo(func, &source, &linedefined);
+      if (!source) source = const_cast<char *>("");
+      // The same source string as before: dbgCurrentFile is still its name.
+      if (source != dbgCachedSource) takeSourceOf(func, source);
+    }
+    dbgLevelChanged = 0;
   }
   if (dbgIsBreakLine(line)) dbgSetState(Paused);
 }
@@ -120,6 +131,7 @@ void dbgCheckLine(int line) {
 void dbgLineHook(int line) {
   if (!dbgDialog) return;  // the window is gone: the hooks stay installed but inert
   if (dbgUnwinding) lua_error(nullptr);
+  const bool afterCall = dbgLevelChanged;
   dbgCheckLine(line);
   if ((dbgState == Running || dbgState == Stepping) && dbgAnimateDelay != 0) {
     dbgShowCurrentLine(line);
@@ -138,7 +150,11 @@ void dbgLineHook(int line) {
     }
     // Switched off during the pause: the command goes on without the debugger.
     if (dbgState != Inactive) installHooks();
-  } else {
+  } else if (afterCall || ++linesSinceLoopStep >= kLinesPerLoopStep) {
+    // Lines without calls take nanoseconds: a loop step every few of them
+    // keeps the windows just as responsive at a fraction of the cost. A line
+    // that called or returned (the slow kind) gets its step at once.
+    linesSinceLoopStep = 0;
     dbgLoopStepInHook();
   }
   if (dbgState == Stopping) {
@@ -151,6 +167,7 @@ void dbgLineHook(int line) {
 
 void dbgCallHook(lua_Function func, char *, int) {
   if (!dbgDialog) return;
+  dbgLevelChanged = 1;
   int depth = dbgStackDepth();
   if (func == LUA_NOOBJECT) {
     if (dbgUnwinding) lua_error(nullptr);

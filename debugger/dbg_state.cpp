@@ -11,6 +11,7 @@ int dbgPrevErrorRef = -1;
 char *dbgCurrentFile;
 const char *dbgCachedSource;
 int dbgCachedRef = -1;
+int dbgLevelChanged = 1;
 
 int dbgStepMode;
 int dbgStepFunction;
@@ -41,6 +42,7 @@ void dbgClearState() {
   dbgCurrentFile = nullptr;
   dbgCachedSource = nullptr;
   dbgCachedRef = -1;
+  dbgLevelChanged = 1;
 
   dbgStepMode = Lines;
   dbgStepFunction = Into;

@@ -32,6 +32,10 @@ extern char *dbgCurrentFile;         // owned; key of every breakpoint lookup
 // address reused by another source while it is cached.
 extern const char *dbgCachedSource;
 extern int dbgCachedRef;
+// Set whenever the function at level 0 may have changed (every call hook
+// event, hooks installed anew, the cache dropped): only then does the line
+// check look up the running function's source again.
+extern int dbgLevelChanged;
 
 // stepping
 extern int dbgStepMode;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -67,9 +68,11 @@ const char *kLoop =
     "local i = 0\n"
     "while i < 3333334 do\n"
     "  i = i + 1\n"
-    "end\n";
+    "end\n"
+    "return i\n";
 
 const char *kOpenLoop =
+    "finish = nil\n"
     "local i = 0\n"
     "while not finish do\n"
     "  i = i + 1\n"
@@ -116,7 +119,6 @@ double worstPauseLatency(const std::string &command) {
   debugWindow()->installEventFilter(&watcher);
   double worst = 0;
   for (int k = 0; k < 10; ++k) {
-    lua_dostring("finish = nil");
     std::atomic<long long> clickedAt{0};
     // Play at the first line; once the loop runs, another thread clicks Pause.
     QTimer::singleShot(0, [&] {
@@ -133,7 +135,12 @@ double worstPauseLatency(const std::string &command) {
     QObject::connect(finisher, &QTimer::timeout, [&, finisher] {
       if (watcher.armed || clickedAt == 0 || debugWindow()->windowTitle() != "Lua Debug (Paused)") return;
       finisher->stop();
-      lua_dostring("finish = 1");
+      // No Lua code runs for this: it may come before the pause loop has
+      // taken the hooks away.
+      lua_beginblock();
+      lua_pushnumber(1);
+      lua_setglobal("finish");
+      lua_endblock();
       postClick(play);
     });
     finisher->start(1);
@@ -167,6 +174,11 @@ int main() {
   std::string runLoop = "dofile(\"" + loop + "\")";
 
   double inactive = bestOf3(runLoop, false);
+  // The console prints the loop's result: the loop really ran.
+  if (!std::strstr(luaConsoleGetOutput(), " = 3333334")) {
+    std::fprintf(stderr, "bench/debugger: the loop did not run:\n%s\n", luaConsoleGetOutput());
+    return 1;
+  }
   buttonWith("Active")->click();
   double running = bestOf3(runLoop, true);
   double latency = worstPauseLatency("dofile(\"" + openLoop + "\")");
