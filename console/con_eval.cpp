@@ -29,12 +29,7 @@ lua_Object conGetGlobal(const char *name) {
 
 void luaConsoleEnterCommand(const char *command) {
   lua_beginblock();
-  // With the debugger's hooks in place the toolkit runs during the command
-  // (and goes on running in a pause, when the hooks are taken out), so the
-  // pane must follow every line; without them nothing can show a line before
-  // the command ends.
-  const int outerDeferring = conDeferring;
-  conDeferring = !conDebugHooksInstalled();
+  const int outerOutput = conBeginCommandOutput();
   const int wasHeld = conHoldCaret;
   if (!wasHeld) conSetHoldCaret(1);
 
@@ -56,7 +51,7 @@ void luaConsoleEnterCommand(const char *command) {
     conSetHoldCaret(0);
   else
     conFlushOutput();   // a command nested in a held run still shows its output at its end
-  conDeferring = outerDeferring;
+  conEndCommandOutput(outerOutput);
   lua_endblock();
 
   TrovaSetAttribute(conCommandLine, "VALUE", "");

@@ -6,6 +6,7 @@
 // moves paneStart; the dropped front is compacted away once it is at least as
 // long as the text kept, so each message costs time in proportion to its own
 // length and not to the pane's.
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -17,13 +18,19 @@
 TrovaHandle *conOutput;
 int conOutputSize;
 int conHoldCaret;
-int conDeferring;
 
 namespace {
 
 std::string paneText;      // the model; the pane's text starts at paneStart
 size_t paneStart;
 bool paneDirty;            // the model holds text the element has not received
+
+// Batching the pane inside a command (see conFlushOutput).
+bool deferring;            // the command started without debug hooks
+long commandMessages;      // messages written since the command started
+constexpr long kShownAtOnce = 100;   // a command's first lines always reach the element
+constexpr std::chrono::milliseconds kMaxLag{20};
+std::chrono::steady_clock::time_point lastStore;
 
 size_t paneLength() { return paneText.size() - paneStart; }
 const char *paneData() { return paneText.c_str() + paneStart; }
@@ -46,9 +53,14 @@ void moveCaretToEnd() { TrovaSetAttribute(conOutput, "CARET", "65535,65535"); }
 void storePane() {
   TrovaStoreAttribute(conOutput, "VALUE", paneData());
   paneDirty = false;
+  lastStore = std::chrono::steady_clock::now();
 }
 
-bool mayDefer() { return conHoldCaret != 0 && conDeferring && !conDebugHooksInstalled(); }
+bool mayDefer() {
+  if (conHoldCaret == 0 || !deferring || ++commandMessages <= kShownAtOnce) return false;
+  if (std::chrono::steady_clock::now() - lastStore >= kMaxLag) return false;
+  return !conDebugHooksInstalled();
+}
 
 }  // namespace
 
@@ -84,13 +96,25 @@ void conResetOutput() {
   paneText.shrink_to_fit();
   paneStart = 0;
   paneDirty = false;
-  conDeferring = 0;
+  deferring = false;
   if (conOutput) TrovaSetAttribute(conOutput, "VALUE", "");
 }
 
 void conFlushOutput() {
   if (paneDirty) storePane();
 }
+
+int conBeginCommandOutput() {
+  const int outer = deferring;
+  // With the debugger's hooks in place the toolkit runs during the command
+  // (and goes on running in a pause, when the hooks are taken out), so the
+  // pane must follow every line.
+  deferring = !conDebugHooksInstalled();
+  commandMessages = 0;
+  return outer;
+}
+
+void conEndCommandOutput(int outer) { deferring = outer != 0; }
 
 void conSetHoldCaret(int hold) {
   if (hold == 0) {

@@ -29,13 +29,19 @@ extern int conHoldCaret;    // nonzero: the caret stays where it is
 void conResetOutput();
 void conSetHoldCaret(int hold);
 // Hands the text model to the element when it holds text the element has not
-// seen yet. While a console command runs with the caret held, its messages are
-// only added to the model when nothing can show them before the command
-// returns to the toolkit: the command started with no debug hook installed
-// (conDeferring) and none is installed now. Every other change reaches the
-// element at once; the command flushes at its end.
+// seen yet. While a console command runs with the caret held, a message may
+// stay in the model only when nothing can show it before the command returns
+// to the toolkit: the command started with no debug hook installed and none is
+// installed now. Even then the first lines of a command reach the element at
+// once, and after them the element is never more than a few milliseconds
+// behind, so that a dialog the command opens (a message box, say) finds the
+// pane current or nearly so. Every other change reaches the element at once; the command
+// flushes at its end.
 void conFlushOutput();
-extern int conDeferring;
+// Called as a command starts and ends; the result of the first is the
+// argument of the second, so that nested commands restore the outer state.
+int conBeginCommandOutput();
+void conEndCommandOutput(int outer);
 // A debug hook runs the toolkit's event loop while Lua code runs (the
 // debugger's line hook does, once per line).
 bool conDebugHooksInstalled();
