@@ -105,6 +105,59 @@ TEST(Program, StartsWithTheAboutTextAndTheStandardLibraries) {
   EXPECT_NE(run.report.find("> floor(sin(0) + 2.5)\n = 2\n"), std::string::npos) << run.report;
 }
 
+// A user's session in the console of the real program: expressions,
+// statements, tables, print, functions typed in the console and read from a
+// file with dofile, and errors reported with the stack of the failed code.
+TEST(Program, ATypicalSessionShowsWhatEachCommandGives) {
+  const fs::path file = fs::temp_directory_path() / ("velmora-session-" + std::to_string(getpid()) + ".lua");
+  std::ofstream(file) << "-- helpers\nfunction fromFile(a)\n  return a + 1\nend\nprint(\"loaded\")\nreturn 7, 8\n";
+  const std::vector<std::pair<std::string, std::string>> session{
+      {"1+2", " = 3\n"},
+      {"x = 10", ""},
+      {"x", "x = 10\n"},
+      {"x ", " = 10\n"},
+      {"s = \"10\"", ""},
+      {"s", "s = \"10\"\n"},
+      {"2.5 * 2", " = 5\n"},
+      {"1/4", " = 0.250000\n"},
+      {"print(1, \"a\", nil, {}, 2.5)", "1\ta\tnil\t<table>\t2.5\n"},
+      {"t = {10, {20}; name = \"v\"}", ""},
+      {"t[2]", " = \n{\n  [1] = 20\n}\n"},
+      {"t.name", " = \"v\"\n"},
+      {"function double(n) return 2 * n end", ""},
+      {"double", "double = <function> [defined in a string at line 1]\n"},
+      {"double(21)", " = 42\n"},
+      {"strfind(\"hello\", \"l\")", "<1\xB0 return> = 3\n<2\xB0 return> = 3\n"},
+      {"format(\"%5.2f|%s\", 3.14159, strupper(\"ok\"))", " = \" 3.14|OK\"\n"},
+      {"dofile(\"" + file.string() + "\")", "loaded\n<1\xB0 return> = 7\n<2\xB0 return> = 8\n"},
+      {"fromFile", "fromFile = <function> [defined in the file \"" + file.filename().string() + "\" at line 2]\n"},
+      {"fromFile(1)", " = 2\n"},
+      {"error(\"boom\")",
+       "lua: boom\n\nStack:\n  1| error (C)\n  2| <main>, at line 1\n"
+       "    [defined in the string \"error(\"boom\")\"...]\n\n"},
+      {"function fails() error(\"deep\") end", ""},
+      {"fails()",
+       "lua: deep\n\nStack:\n  1| error (C)\n  2| fails, at line 1\n    [defined in a string at line 1]\n"
+       "  3| <main>, at line 1\n    [defined in the string \"fails()\"...]\n\n"},
+      {"x = = 1", "lua: <expression> expected;\n  last token read: `=' at line 1 in string `x = = 1'\n\n"},
+      {"x", "x = 10\n"},
+  };
+  std::string commands, expected;
+  for (const auto &[command, result] : session) {
+    commands += command + "\n";
+    expected += "> " + command + "\n" + result;
+  }
+  ProgramRun run = runVelmora({"VELMORA_HOOK_CLOSE=luaConsole", "VELMORA_HOOK_COMMANDS=" + commands});
+  fs::remove(file);
+  EXPECT_EQ(run.status, 1);
+  const std::string about = "  (Velmora project)\n\n";
+  const size_t from = run.report.find(about);
+  const size_t to = run.report.find("end of pane\n");
+  ASSERT_NE(from, std::string::npos) << run.report;
+  ASSERT_NE(to, std::string::npos) << run.report;
+  EXPECT_EQ(run.report.substr(from + about.size(), to - from - about.size()), expected);
+}
+
 TEST(Program, CommandLineArgumentsHaveNoEffect) {
   ProgramRun run = runVelmora({"VELMORA_HOOK_CLOSE=luaNotepad", "VELMORA_HOOK_COMMANDS=1+2"}, {"--help", "-x", "file.lua"});
   EXPECT_EQ(run.status, 1);
