@@ -283,6 +283,12 @@ TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnQtRuntime)
     ASSERT_EQ(unpack.status, 0) << unpack.output;
     Result version = run(quote(out.path() / "root/usr/bin/lua32") + " -v");
     EXPECT_EQ(version.output.rfind("Lua 3.2  Copyright", 0), 0u) << version.output;
+    if (kHaveHost && haveTool("timeout")) {
+        // velmora runs until a window is closed: still running after two
+        // seconds (timeout's status 124) means it started and reached its loop.
+        Result started = run("QT_QPA_PLATFORM=offscreen timeout 2 " + quote(out.path() / "root/usr/bin/velmora"));
+        EXPECT_EQ(started.status, 124) << started.output;
+    }
     if (haveTool("pkg-config")) {
         Result inc = run("env PKG_CONFIG_LIBDIR=" + quote(out.path() / "root/usr/lib/pkgconfig") +
                          " pkg-config --variable=includedir lua32");
