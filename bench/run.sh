@@ -11,7 +11,9 @@
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
 
-velmora_need_packages "${VELMORA_BUILD_PACKAGES[@]}" lua5.4
+velmora_need_packages "${VELMORA_BUILD_PACKAGES[@]}"
+# lua5.4 is only the interpreter benchmarks' peer: without it they still run.
+velmora_need_packages lua5.4 || velmora_say "going on without the peer lua5.4"
 
 dir="${1:-$VELMORA_ROOT/build-bench}"
 [ $# -gt 0 ] && shift
