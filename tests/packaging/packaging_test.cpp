@@ -22,6 +22,7 @@ const fs::path kBuildDir = VELMORA_BUILD_DIR;
 const fs::path kSourceDir = VELMORA_SOURCE_DIR;
 const std::string kSanitizeFlags = VELMORA_SANITIZE_FLAGS;
 const bool kHaveHost = VELMORA_HAVE_HOST;
+const std::string kLib = VELMORA_LIBDIR;  // "lib" unless configured otherwise
 
 struct Result {
     int status;
@@ -101,7 +102,7 @@ protected:
     // pkg-config restricted to the prefix: nothing of the system or the build tree.
     static std::string pkgConfig(const std::string &args)
     {
-        return "env PKG_CONFIG_LIBDIR=" + quote(prefix_ / "lib" / "pkgconfig") + " PKG_CONFIG_PATH= pkg-config " + args;
+        return "env PKG_CONFIG_LIBDIR=" + quote(prefix_ / kLib / "pkgconfig") + " PKG_CONFIG_PATH= pkg-config " + args;
     }
     static std::string generator() { return haveTool("ninja") ? " -G Ninja" : ""; }
 
@@ -117,12 +118,12 @@ TEST_F(InstalledTree, HoldsProgramsLibrariesHeadersAndExtras)
 {
     std::vector<std::string> expected = {
         "bin/lua32",
-        "lib/liblua32.so", "lib/libtrova.so", "lib/libvelmorakit.so",
+        kLib + "/liblua32.so", kLib + "/libtrova.so", kLib + "/libvelmorakit.so",
         "include/velmora/velmorakit.h", "include/velmora/trova.h",
         "include/lua32/lua.h", "include/lua32/luadebug.h", "include/lua32/lualib.h", "include/lua32/lauxlib.h",
-        "lib/pkgconfig/lua32.pc", "lib/pkgconfig/velmorakit.pc",
-        "lib/cmake/Velmora/VelmoraConfig.cmake", "lib/cmake/Velmora/VelmoraConfigVersion.cmake",
-        "lib/cmake/Velmora/VelmoraTargets.cmake",
+        kLib + "/pkgconfig/lua32.pc", kLib + "/pkgconfig/velmorakit.pc",
+        kLib + "/cmake/Velmora/VelmoraConfig.cmake", kLib + "/cmake/Velmora/VelmoraConfigVersion.cmake",
+        kLib + "/cmake/Velmora/VelmoraTargets.cmake",
         "share/applications/velmora.desktop",
         "share/icons/hicolor/scalable/apps/velmora.svg", "share/icons/hicolor/64x64/apps/velmora.png",
         "share/man/man1/lua32.1", "share/man/man1/velmora.1",
@@ -141,9 +142,9 @@ TEST_F(InstalledTree, LibrariesAreVersionedWithSonames)
         {"libvelmorakit.so", "libvelmorakit.so.0"},
     };
     for (const auto &c : cases) {
-        fs::path link = prefix_ / "lib" / c.link;
+        fs::path link = prefix_ / kLib / c.link;
         EXPECT_TRUE(fs::is_symlink(link)) << c.link << " should be the development link";
-        EXPECT_TRUE(fs::exists(prefix_ / "lib" / c.soname)) << c.soname;
+        EXPECT_TRUE(fs::exists(prefix_ / kLib / c.soname)) << c.soname;
         Result elf = run("readelf -d " + quote(link));
         EXPECT_NE(elf.output.find(std::string("Library soname: [") + c.soname + "]"), std::string::npos)
             << c.link << ":\n" << elf.output;
@@ -162,7 +163,7 @@ TEST_F(InstalledTree, ProgramsFindTheirLibrariesInThePrefix)
         ASSERT_NE(at, std::string::npos) << ldd.output;
         at += lib.size() + 4;
         fs::path resolved = ldd.output.substr(at, ldd.output.find(" (", at) - at);
-        EXPECT_EQ(fs::weakly_canonical(resolved), fs::weakly_canonical(prefix_ / "lib" / lib)) << ldd.output;
+        EXPECT_EQ(fs::weakly_canonical(resolved), fs::weakly_canonical(prefix_ / kLib / lib)) << ldd.output;
     }
 }
 
@@ -197,8 +198,9 @@ TEST_F(InstalledTree, NativeExampleBuildsThroughPkgConfigAndLoadsInTheConsole)
     if (!haveTool("pkg-config")) GTEST_SKIP() << "pkg-config is not installed";
     Result cflags = run(pkgConfig("--cflags lua32"));
     ASSERT_EQ(cflags.status, 0) << cflags.output;
-    EXPECT_NE(cflags.output.find((prefix_ / "lib/pkgconfig/../../include/lua32").string()), std::string::npos)
-        << cflags.output;
+    ASSERT_EQ(cflags.output.rfind("-I", 0), 0u) << cflags.output;
+    fs::path include = cflags.output.substr(2, cflags.output.find_first_of(" \n") - 2);
+    EXPECT_EQ(fs::weakly_canonical(include), fs::weakly_canonical(prefix_ / "include/lua32")) << cflags.output;
 
     TempDir work;
     std::string cc = quote(std::string(C_COMPILER));
@@ -207,7 +209,7 @@ TEST_F(InstalledTree, NativeExampleBuildsThroughPkgConfigAndLoadsInTheConsole)
     ASSERT_EQ(lib.status, 0) << lib.output;
     Result host = run(cc + " " + kSanitizeFlags + " -o " + quote(work.path() / "console_host") + " " +
                       quote(kSourceDir / "tests/packaging/console_host.c") + " $(" +
-                      pkgConfig("--cflags --libs velmorakit") + ") -Wl,-rpath," + (prefix_ / "lib").string());
+                      pkgConfig("--cflags --libs velmorakit") + ") -Wl,-rpath," + (prefix_ / kLib).string());
     ASSERT_EQ(host.status, 0) << host.output;
     expectGreetingsFromConsole(work.path());
 }
@@ -226,7 +228,7 @@ TEST_F(InstalledTree, NativeExampleBuildsThroughFindPackageAndLoadsInTheConsole)
     std::ifstream cache(work.path() / "hello" / "CMakeCache.txt");
     std::stringstream cacheText;
     cacheText << cache.rdbuf();
-    EXPECT_NE(cacheText.str().find("Velmora_DIR:PATH=" + (prefix_ / "lib/cmake/Velmora").string()), std::string::npos);
+    EXPECT_NE(cacheText.str().find("Velmora_DIR:PATH=" + (prefix_ / kLib / "cmake/Velmora").string()), std::string::npos);
 
     // A host through the imported target Velmora::velmorakit.
     fs::path probe = work.path() / "probe";
@@ -261,10 +263,11 @@ TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnQtRuntime)
 
     Result contents = run("dpkg-deb -c " + quote(deb));
     ASSERT_EQ(contents.status, 0) << contents.output;
+    const std::string lib = "./usr/" + kLib;
     std::vector<std::string> files = {
-        "./usr/bin/lua32", "./usr/lib/liblua32.so.3.2.0", "./usr/lib/libtrova.so.0.1.0",
-        "./usr/lib/libvelmorakit.so.0.1.0", "./usr/include/velmora/velmorakit.h", "./usr/include/lua32/lua.h",
-        "./usr/lib/pkgconfig/lua32.pc", "./usr/lib/pkgconfig/velmorakit.pc", "./usr/lib/cmake/Velmora/VelmoraConfig.cmake",
+        "./usr/bin/lua32", lib + "/liblua32.so.3.2.0", lib + "/libtrova.so.0.1.0",
+        lib + "/libvelmorakit.so.0.1.0", "./usr/include/velmora/velmorakit.h", "./usr/include/lua32/lua.h",
+        lib + "/pkgconfig/lua32.pc", lib + "/pkgconfig/velmorakit.pc", lib + "/cmake/Velmora/VelmoraConfig.cmake",
         "./usr/share/applications/velmora.desktop", "./usr/share/icons/hicolor/scalable/apps/velmora.svg",
         "./usr/share/man/man1/lua32.1",
     };
@@ -290,7 +293,7 @@ TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnQtRuntime)
         EXPECT_EQ(started.status, 124) << started.output;
     }
     if (haveTool("pkg-config")) {
-        Result inc = run("env PKG_CONFIG_LIBDIR=" + quote(out.path() / "root/usr/lib/pkgconfig") +
+        Result inc = run("env PKG_CONFIG_LIBDIR=" + quote(out.path() / "root/usr" / kLib / "pkgconfig") +
                          " pkg-config --variable=includedir lua32");
         EXPECT_EQ(fs::weakly_canonical(fs::path(inc.output.substr(0, inc.output.find('\n')))),
                   fs::weakly_canonical(out.path() / "root/usr/include"));
