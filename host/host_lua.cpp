@@ -23,11 +23,12 @@ void hostChdir() {
 }
 
 void hostLoadlib() {
-  // A missing or non-string name names nothing: the library then fails to
-  // load, or the function is not found in it.
+  // A missing or non-string name names nothing: no library is looked for
+  // then, and no function is found in a library.
   const char *lib = lua_getstring(lua_lua2C(1));
   const char *func = lua_getstring(lua_lua2C(2));
-  int result = utlLoadFunc(lib ? lib : "", func ? func : "");
+  if (!lib) lua_error("loadlib: can not load library!");
+  int result = utlLoadFunc(lib, func ? func : "");
   if (result == -1) lua_error("loadlib: can not load library!");
   if (result == -2) lua_error("loadlib: can not load function!");
   luaConsoleEnterMessage("loadlib: library successfully loaded.");

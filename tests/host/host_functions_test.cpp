@@ -100,6 +100,15 @@ TEST_F(HostFunctions, LoadlibReportsAMissingLibraryOrFunction) {
   EXPECT_TRUE(lua_isnil(lua_getglobal("loadCount")));
 }
 
+// A missing library name looks for no file at all, not even for one named
+// by the suffix alone.
+TEST_F(HostFunctions, LoadlibWithoutALibraryNameLoadsNothing) {
+  fs::copy_file(std::string(HOST_TESTLIB) + ".so", dir_ / ".so");
+  EXPECT_EQ(run("loadlib(nil, 'velmoraTestInit')"), "lua: loadlib: can not load library!\n\n");
+  EXPECT_EQ(run("loadlib({}, 'velmoraTestInit')"), "lua: loadlib: can not load library!\n\n");
+  EXPECT_TRUE(lua_isnil(lua_getglobal("loadCount")));
+}
+
 TEST_F(HostFunctions, LoadlibCallsTheFunctionEachTimeAndItsFunctionsStayUsable) {
   const std::string lib = HOST_TESTLIB;
   EXPECT_EQ(run("loadlib('" + lib + "', 'velmoraTestInit')"), "loadlib: library successfully loaded.\n");
