@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   lua_strlibopen();
   lua_mathlibopen();
   lua_register("_ALERT", quiet);
+  lua_register("print", quiet);
   lua_pushnil();
   lua_setglobal("dofile");   // would read standard input
   lua_pushnil();
