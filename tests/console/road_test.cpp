@@ -192,3 +192,23 @@ TEST_F(ConsoleTest, ADialogOpenedByACommandFindsThePaneCurrent) {
 
 }  // namespace
 }  // namespace contest
+
+namespace contest {
+namespace {
+
+// Stop ends the silent trial like any failure, so the console goes on with the
+// statement form: a new top-level run, paused again, stopped again.
+TEST_F(Road, StopInTheTrialLeadsToThePausedStatementRun) {
+  lua("function f(n) calls = (calls or 0) + 1 return n * 2 end");
+  activate();
+  enterPaused("f(3)", [&](int) { trovatest::click(buttonByTip("Stops the execution.")); });
+  EXPECT_EQ(pausesSeen, 2);
+  EXPECT_EQ(output(), "> f(3)\ndebug: Last command interrupted!\ndebug: Last command interrupted!\n");
+  EXPECT_TRUE(lua_isnil(lua_getglobal("calls")));
+  EXPECT_EQ(debugTitle(), "Lua Debug (Active)");
+  EXPECT_EQ(lua_getcfunction(lua_getglobal("_ERRORMESSAGE")), errorMethod_);
+  EXPECT_EQ(line(), "");
+}
+
+}  // namespace
+}  // namespace contest
