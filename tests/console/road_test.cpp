@@ -196,6 +196,30 @@ TEST_F(ConsoleTest, ADialogOpenedByACommandFindsThePaneCurrent) {
 namespace contest {
 namespace {
 
+// During a pause the hooks are out and the toolkit runs: a command typed then
+// runs at once, undisturbed, and the paused one goes on afterwards.
+TEST_F(Road, ACommandTypedDuringAPauseRunsAtOnce) {
+  lua("function f(n) return n * 2 end");
+  activate();
+  std::string afterNested, lineAfterNested;
+  enterPaused("f(3)", [&](int) {
+    pressKey(Qt::Key_Escape);
+    enter("1+1");
+    trovatest::pump(30);
+    afterNested = paneWidget();
+    lineAfterNested = line();
+    play();
+  });
+  EXPECT_EQ(pausesSeen, 1);
+  EXPECT_EQ(afterNested, "> f(3)\n> 1+1\n = 2\n");
+  EXPECT_EQ(lineAfterNested, "");
+  EXPECT_EQ(output(), "> f(3)\n> 1+1\n = 2\n = 6\n");
+  pressKey(Qt::Key_Up);
+  EXPECT_EQ(line(), "1+1");
+  pressKey(Qt::Key_Up);
+  EXPECT_EQ(line(), "f(3)");
+}
+
 // Stop ends the silent trial like any failure, so the console goes on with the
 // statement form: a new top-level run, paused again, stopped again.
 TEST_F(Road, StopInTheTrialLeadsToThePausedStatementRun) {
