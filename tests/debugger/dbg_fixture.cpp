@@ -45,6 +45,14 @@ class HostEnvironment : public ::testing::Environment {
     luaDebugCreate("luaConsole", TROVA_CLOSE);
     trovatest::pump();
   }
+  // Shuts down in the host's order.
+  void TearDown() override {
+    luaDebugKill();
+    luaConsoleKill();
+    utlKillButtonImages();
+    lua_close();
+    trovatest::pump();
+  }
 };
 
 const auto *const environment = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
@@ -93,6 +101,12 @@ QAbstractButton *rejectButton(QWidget *m) {
     for (QAbstractButton *b : box->buttons())
       if (box->buttonRole(b) == QDialogButtonBox::RejectRole) return b;
   return nullptr;
+}
+
+bool hooksRemoved() {
+  lua_LHFunction hook = lua_setlinehook(nullptr);
+  lua_setlinehook(hook);
+  return hook == nullptr;
 }
 
 void clickButton(QAbstractButton *b) {
@@ -183,20 +197,15 @@ std::string luaQuoted(const std::string &s) {
 std::string dofileCommand(const std::string &path) { return "dofile(" + luaQuoted(path) + ")"; }
 
 void runCommand(const std::string &command, std::function<bool(int n)> onPause) {
-  int pauses = 0, seen = 0;
+  int pauses = 0;
   bool busy = false;
   QTimer timer;
   timer.setInterval(2);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     if (busy || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
-    // The title turns to Paused in the hook before the views are filled; two
-    // ticks in a row in that state are made by the pause loop itself.
-    if (title() != "Lua Debug (Paused)") {
-      seen = 0;
-      return;
-    }
-    if (++seen < 2) return;
-    seen = 0;
+    // The title turns to Paused in the hook before the views are filled; the
+    // pause loop itself is where the hooks are taken away.
+    if (title() != "Lua Debug (Paused)" || !hooksRemoved()) return;
     busy = true;
     if (pauses > 500 || !onPause(pauses)) {
       ADD_FAILURE() << "unexpected pause #" << pauses << " at " << label() << ":" << caretLine();
