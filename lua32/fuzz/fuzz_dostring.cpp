@@ -33,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   lua_setglobal("dofile");   // would read standard input
   lua_pushnil();
   lua_setglobal("strrep");   // unbounded output
+  // patterns such as "a-a-a-a-...b" backtrack for exponential time, as they
+  // do in every implementation of this pattern language
+  lua_pushnil();
+  lua_setglobal("gsub");
+  lua_pushnil();
+  lua_setglobal("strfind");
   lua_setdebug(data[0] & 1);
   lines = 0;
   if (data[0] & 2) lua_setlinehook(line_limit);
