@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "dbg_state.h"
 
@@ -25,6 +26,32 @@ void appendf(std::string &out, const char *format, int value) {
   out += buffer;
 }
 
+// The functions listed at the last refill, innermost first, told apart by
+// their source and line of definition.
+struct ShownLevel {
+  const char *source;
+  int linedefined;
+};
+std::vector<ShownLevel> shownLevels;
+
+ShownLevel levelOf(lua_Function func) {
+  char *source = nullptr;
+  int linedefined = -1;
+  lua_funcinfo(func, &source, &linedefined);
+  return {source, linedefined};
+}
+
+// Whether the stack still holds the functions that the list names.
+bool stackAsShown(int depth) {
+  if (depth != dbgShownDepth || static_cast<int>(shownLevels.size()) != depth + 1) return false;
+  for (int level = 0; level <= depth; ++level) {
+    ShownLevel now = levelOf(lua_stackedfunction(level));
+    if (now.source != shownLevels[level].source || now.linedefined != shownLevels[level].linedefined)
+      return false;
+  }
+  return true;
+}
+
 void setItem(TrovaHandle *list, int item, const char *text) {
   char name[16];
   std::snprintf(name, sizeof name, "%d", item);
@@ -43,13 +70,16 @@ int dbgSelectedLevel() {
 
 void dbgUpdateStack() {
   int depth = dbgStackDepth();
-  if (depth == dbgShownDepth) {
+  // Same depth is not enough: another function at the same depth (a call
+  // that followed the one listed) must not keep the old name in the list.
+  if (stackAsShown(depth)) {
     lua_beginblock();
     dbgUpdateLocals(lua_stackedfunction(dbgSelectedLevel()));
     lua_endblock();
     return;
   }
   int n = 0;
+  shownLevels.clear();
   for (;; ++n) {
     lua_beginblock();
     lua_Function func = lua_stackedfunction(n);
@@ -57,6 +87,7 @@ void dbgUpdateStack() {
       lua_endblock();
       break;
     }
+    shownLevels.push_back(levelOf(func));
     setItem(dbgStackList, n + 1, shortName(func).c_str());
     lua_endblock();
   }
@@ -77,6 +108,7 @@ void dbgUpdateStack() {
 }
 
 void dbgResetViews() {
+  shownLevels.clear();
   dbgClearLocals();
   dbgShownDepth = -1;
   TrovaSetAttribute(dbgPrintLevelButton, "ACTIVE", "NO");

@@ -61,6 +61,28 @@ TEST_F(StackLocalsTest, StackListsTheLevelsAndPrintsThem) {
   EXPECT_TRUE(items(stackList()).empty());
 }
 
+TEST_F(StackLocalsTest, AnotherFunctionAtTheSameDepthIsListedUnderItsOwnName) {
+  activate();
+  // Lines run: 1 4 7 [2 3] 8 [5 6]; from first's line 2, three lines more
+  // reach second's line 5, at the same depth.
+  runCommand(dofileCommand(fixture("same_depth.lua")), [&](int n) {
+    if (n == 4) {
+      EXPECT_EQ(caretLine(), 2);
+      EXPECT_EQ(items(stackList())[0], "first");
+      EXPECT_EQ(items(localsList()), (std::vector<std::string>{}));
+      setNumberField({"3"});
+    }
+    if (n == 5) {
+      EXPECT_EQ(caretLine(), 5);
+      EXPECT_EQ(items(stackList()), (std::vector<std::string>{"second", "<main>", "dofile", "<main>"}));
+      setNumberField({"1"});
+    }
+    trovatest::click(stepButton());
+    return true;
+  });
+  EXPECT_EQ(title(), "Lua Debug (Active)");
+}
+
 TEST_F(StackLocalsTest, LocalsAreListedPrintedAndSet) {
   activate();
   runCommand(dofileCommand(fixture("locals.lua")), [&](int n) {

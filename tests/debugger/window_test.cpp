@@ -66,6 +66,23 @@ TEST_F(WindowTest, HideAndShowSwitchDebugInformation) {
   lua_setdebug(1);
 }
 
+TEST_F(WindowTest, CtrlBActsWhileTheBButtonIsInactive) {
+  EXPECT_EQ(attr(breakButton(), "ACTIVE"), "NO");
+  trovatest::key(sourceView(), Qt::Key_B, Qt::ControlModifier);
+  // A breakpoint of the current source (none shown: the empty name) at line 1.
+  std::vector<std::pair<std::string, bool>> menu;
+  answerMenuReading(&menu, "Remove All");
+  trovatest::click(buttonByTitle("Breakpoints >>"));
+  ASSERT_EQ(menu.size(), 3u);
+  EXPECT_TRUE(menu[1].second);
+  EXPECT_TRUE(menu[2].second);
+  menu.clear();
+  answerMenuReading(&menu, "");
+  trovatest::click(buttonByTitle("Breakpoints >>"));
+  ASSERT_EQ(menu.size(), 3u);
+  EXPECT_FALSE(menu[2].second) << "Remove All took it away";
+}
+
 TEST_F(WindowTest, CloseCallbackReturnsTheCloseResult) {
   TrovaCallback close = TrovaGetFunction("luaDebugClose");
   ASSERT_NE(close, nullptr);
