@@ -52,8 +52,9 @@ void set_results(lua_State *L, int n) {
   L->Cstack.base += n;
 }
 
+/* The slot of a handle; handles that cannot name a slot count as no object. */
 TValue *value_of(lua_State *L, lua_Object o) {
-  if (o == LUA_NOOBJECT || !L) return nullptr;
+  if (o == LUA_NOOBJECT || !L || o > (lua_Object)STACK_SIZE) return nullptr;
   return Address(L, o);
 }
 
@@ -181,7 +182,7 @@ int lua_dofile(const char *filename) {
 
 int lua_callfunction(lua_Object function) {
   lua_State *L = S();
-  if (function == LUA_NOOBJECT) return 1;
+  if (!value_of(L, function)) return 1;
   TValue f = *Address(L, function);
   TValue *base = L->stack + L->Cstack.base;
   if (L->top >= L->stack_last) {
@@ -346,7 +347,7 @@ void lua_pushusertag(void *u, int tag) {
 
 void lua_pushobject(lua_Object o) {
   lua_State *L = S();
-  if (o == LUA_NOOBJECT) luaD_error(L, "API error - attempt to push a NOOBJECT");
+  if (!value_of(L, o)) luaD_error(L, "API error - attempt to push a NOOBJECT");
   TValue v = *Address(L, o);
   api_push(L, &v);
 }

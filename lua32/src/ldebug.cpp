@@ -119,7 +119,7 @@ int lua_currentline(lua_Function func) {
 
 void lua_funcinfo(lua_Object func, char **source, int *linedefined) {
   lua_State *L = lua_state;
-  TValue *v = func == LUA_NOOBJECT ? nullptr : L->stack + (func - 1);
+  TValue *v = func == LUA_NOOBJECT || func > (lua_Object)STACK_SIZE ? nullptr : L->stack + (func - 1);
   if (v && v->tt == TLCL) {
     *source = v->v.lcl->p->source->data;
     *linedefined = v->v.lcl->p->linedefined;
@@ -131,7 +131,7 @@ void lua_funcinfo(lua_Object func, char **source, int *linedefined) {
 
 char *lua_getobjname(lua_Object o, char **name) {
   lua_State *L = lua_state;
-  if (o == LUA_NOOBJECT) {
+  if (o == LUA_NOOBJECT || o > (lua_Object)STACK_SIZE) {
     *name = nullptr;
     return (char *)"";
   }
@@ -172,7 +172,7 @@ int lua_setlocal(lua_Function func, int local_number) {
 
 int lua_nups(lua_Function func) {
   lua_State *L = lua_state;
-  if (func == LUA_NOOBJECT) return 0;
+  if (func == LUA_NOOBJECT || func > (lua_Object)STACK_SIZE) return 0;
   TValue *v = L->stack + (func - 1);
   if (v->tt == TLCL) return v->v.lcl->nup;
   if (v->tt == TCCL) return v->v.ccl->nup;
