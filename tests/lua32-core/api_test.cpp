@@ -323,3 +323,25 @@ TEST(ApiDeath, OutOfMemoryIsReported) {
   if (kSanitized) GTEST_SKIP() << "address space limits do not mix with the sanitizers";
   EXPECT_EXIT(run_out_of_memory(), ::testing::ExitedWithCode(0), "");
 }
+
+extern "C" int luaI_nextcursor(lua_Object t, lua_Object k);
+extern "C" int luaI_lessthan(lua_Object a, lua_Object b);
+
+namespace {
+
+TEST_F(Api, ServicesForTheLibraries) {
+  lua_beginblock();
+  ASSERT_EQ(lua_dostring("t = {10, 20, 30} t[2] = nil return t, 2, 7, 'a', 'b'"), 0);
+  lua_Object t = lua_getresult(1), two = lua_getresult(2), seven = lua_getresult(3);
+  EXPECT_EQ(luaI_nextcursor(t, lua_getresult(6)), 0);   // no key: start
+  EXPECT_EQ(luaI_nextcursor(t, two), 3);                 // a dead key still has its slot
+  EXPECT_EQ(luaI_nextcursor(t, seven), -1);
+  EXPECT_EQ(luaI_lessthan(lua_getresult(4), lua_getresult(5)), 1);
+  EXPECT_EQ(luaI_lessthan(seven, two), 0);
+  lua_endblock();
+  EXPECT_EQ(error_of("x = 1"), "<no error>");
+  lua_register("lt", [] { lua_pushnumber(luaI_lessthan(lua_getparam(1), lua_getparam(2))); });
+  EXPECT_EQ(error_of("lt({}, 1)"), "unexpected type in comparison");
+}
+
+}  // namespace
