@@ -172,7 +172,7 @@ void luaDebugCreate(const char *parentName, int closeResult) {
 
   registerActions();
   dbgDialog = TrovaDialog(TrovaVbox(headerRow(), controlRow(), viewsRow(), nullptr));
-  if (parentName) TrovaSetAttribute(dbgDialog, "PARENTDIALOG", parentName);
+  if (parentName) TrovaStoreAttribute(dbgDialog, "PARENTDIALOG", parentName);  // a copy: the caller's text may go
   TrovaSetAttribute(dbgDialog, "CLOSE_CB", "luaDebugClose");
   TrovaSetAttribute(dbgDialog, "TITLE", "Lua Debug (Inactive)");
   TrovaSetAttribute(dbgDialog, "K_cL", "luaDebugCurLine");
