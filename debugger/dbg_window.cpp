@@ -159,6 +159,29 @@ int chainedRef = -1;
 // The Lua global ldShow: luaDebugShow with the type of a Lua C function.
 void ldShow() { luaDebugShow(); }
 
+// Puts dbgErrorMethod in front of the method in place and keeps that one.
+void installErrorMethod() {
+  lua_beginblock();
+  lua_pushcclosure(dbgErrorMethod, 0);
+  lua_Object previous = lua_seterrormethod();
+  lua_CFunction method = lua_getcfunction(previous);
+  if (method == dbgErrorMethod) {
+    // A window made again after luaDebugKill: our method is already in front
+    // of the console's; chaining to itself would recurse at every error.
+    dbgPrevErrorMethod = chainedMethod;
+    dbgPrevErrorRef = chainedRef;
+  } else {
+    dbgPrevErrorMethod = method;
+    if (!method && lua_isfunction(previous)) {
+      lua_pushobject(previous);
+      dbgPrevErrorRef = lua_ref(1);
+    }
+    chainedMethod = dbgPrevErrorMethod;
+    chainedRef = dbgPrevErrorRef;
+  }
+  lua_endblock();
+}
+
 }  // namespace
 
 int luaDebugClose(TrovaHandle *) { return dbgCloseResult; }
@@ -172,7 +195,8 @@ void luaDebugCreate(const char *parentName, int closeResult) {
 
   registerActions();
   dbgDialog = TrovaDialog(TrovaVbox(headerRow(), controlRow(), viewsRow(), nullptr));
-  if (parentName) TrovaStoreAttribute(dbgDialog, "PARENTDIALOG", parentName);  // a copy: the caller's text may go
+  // A copy: the caller's text need not outlive the window.
+  if (parentName) TrovaStoreAttribute(dbgDialog, "PARENTDIALOG", parentName);
   TrovaSetAttribute(dbgDialog, "CLOSE_CB", "luaDebugClose");
   TrovaSetAttribute(dbgDialog, "TITLE", "Lua Debug (Inactive)");
   TrovaSetAttribute(dbgDialog, "K_cL", "luaDebugCurLine");
@@ -187,23 +211,7 @@ void luaDebugCreate(const char *parentName, int closeResult) {
 
   TrovaShowXY(dbgDialog, 150, 180);
 
-  lua_pushcclosure(dbgErrorMethod, 0);
-  lua_Object previous = lua_seterrormethod();
-  lua_CFunction method = lua_getcfunction(previous);
-  if (method == dbgErrorMethod) {
-    // A window made again after luaDebugKill: our method is already in front
-    // of the console's; chaining to itself would recurse at every error.
-    dbgPrevErrorMethod = chainedMethod;
-    dbgPrevErrorRef = chainedRef;
-    return;
-  }
-  dbgPrevErrorMethod = method;
-  if (!method && lua_isfunction(previous)) {
-    lua_pushobject(previous);
-    dbgPrevErrorRef = lua_ref(1);
-  }
-  chainedMethod = dbgPrevErrorMethod;
-  chainedRef = dbgPrevErrorRef;
+  installErrorMethod();
 }
 
 int luaDebugShow(void) {
@@ -219,6 +227,7 @@ int luaDebugHide(void) {
 }
 
 void luaDebugKill(void) {
+  if (!dbgDialog) return;  // killed already
   dbgForgetCachedSource();
   free(dbgCurrentFile);
   dbgCurrentFile = nullptr;
