@@ -3,7 +3,8 @@
 // Lua lines: once with the debugger Inactive (the peer) and once Running
 // (Active, Play pressed at the first line, no breakpoint, no animation), best
 // of three each. Then measures, ten times, how long a real click on Pause,
-// posted from another thread while such a loop runs, takes to pause it.
+// posted from another thread while such a loop runs, takes to pause it. For
+// scale, also the same loop under a line hook that does nothing.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
@@ -77,6 +78,8 @@ const char *kOpenLoop =
     "while not finish do\n"
     "  i = i + 1\n"
     "end\n";
+
+void emptyLineHook(int) {}
 
 double timeCommand(const std::string &command, bool playAtFirstLine) {
   if (playAtFirstLine) {
@@ -179,11 +182,17 @@ int main() {
     std::fprintf(stderr, "bench/debugger: the loop did not run:\n%s\n", luaConsoleGetOutput());
     return 1;
   }
+  // The floor under the debugger's cost: the interpreter calling a line hook
+  // that does nothing, the debugger Inactive.
+  lua_setlinehook(emptyLineHook);
+  double emptyHook = bestOf3(runLoop, false);
+  lua_setlinehook(nullptr);
   buttonWith("Active")->click();
   double running = bestOf3(runLoop, true);
   double latency = worstPauseLatency("dofile(\"" + openLoop + "\")");
 
   std::printf("RESULT running_10M_lines %.4f %.4f\n", running, inactive);
+  std::printf("RESULT empty_line_hook_10M_lines %.4f %.4f\n", emptyHook, inactive);
   std::printf("RESULT pause_latency_vs_50ms %.4f 0.0500\n", latency);
 
   std::remove(loop.c_str());
