@@ -62,6 +62,9 @@ class Road : public ConsoleTest {
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
       if (busy || QApplication::activeModalWidget() || debugTitle() != "Lua Debug (Paused)") return;
+      // The title turns to Paused while the line hook still runs with the hooks
+      // in place; the pause loop proper runs with both taken out.
+      if (hooksInstalled()) return;
       busy = true;
       if (pauses < 10)
         onPause(pauses);
@@ -83,6 +86,14 @@ class Road : public ConsoleTest {
     }
   }
   void play() { trovatest::click(buttonByTip("Continues the execution.")); }
+
+  static bool hooksInstalled() {
+    lua_LHFunction line = lua_setlinehook(nullptr);
+    lua_setlinehook(line);
+    lua_CHFunction call = lua_setcallhook(nullptr);
+    lua_setcallhook(call);
+    return line || call;
+  }
 
   lua_CFunction errorMethod_ = nullptr;
   int pausesSeen = 0;
