@@ -27,7 +27,8 @@ void api_push(lua_State *L, const TValue *v) {
 lua_Object put_top(lua_State *L) {
   TValue v = L->top[-1];
   TValue *base = L->stack + L->Cstack.base;
-  memmove(base + 1, base, sizeof(TValue) * (size_t)(L->top - 1 - base));
+  size_t above = (size_t)(L->top - 1 - base);
+  if (above) memmove(base + 1, base, sizeof(TValue) * above);
   *base = v;
   L->Cstack.base++;
   return (lua_Object)L->Cstack.base;
