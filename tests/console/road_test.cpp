@@ -115,6 +115,7 @@ TEST_F(Road, AnActiveDebuggerPausesTheCommandWhileThePaneShowsItsEcho) {
   EXPECT_EQ(widgetInPause, "> f(3)\n");
   EXPECT_EQ(lineInPause, "f(3)");   // emptied only when the command has ended
   EXPECT_EQ(output(), "> f(3)\n = 6\n");
+  EXPECT_EQ(attr(pane(), "CARET"), "3,1");   // released: at the end of the pane
   EXPECT_EQ(debugTitle(), "Lua Debug (Active)");
   EXPECT_EQ(lua_getcfunction(lua_getglobal("_ERRORMESSAGE")), errorMethod_);
   EXPECT_EQ(line(), "");
