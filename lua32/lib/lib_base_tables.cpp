@@ -1,4 +1,5 @@
 // Predefined functions over tables and globals: traversal, lists and sort.
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -258,44 +259,38 @@ void b_foreachvar() {
 }
 
 // tinsert(t [, pos], v): all accesses raw, no range check on pos.
+// Sizes and positions are whole numbers kept as doubles, so that a huge or
+// NaN position neither overflows nor stalls the shift.
 void b_tinsert() {
   lua_Object t = luaL_tablearg(1);
-  int n = static_cast<int>(lib_getn(t));
-  int pos;
+  double n = std::trunc(lib_getn(t));
+  double pos;
   lua_Object v;
   if (lua_getparam(3) == LUA_NOOBJECT) {
     v = lib_required_arg(2);
     pos = n + 1;
   } else {
-    pos = luaL_check_int(2);
+    pos = std::trunc(luaL_check_number(2));
     v = lua_getparam(3);
   }
   lua_pushobject(t);
   lua_pushstring("n");
   lua_pushnumber(n + 1);
   lua_rawsettable();
-  for (int i = n; i >= pos; i--) {
-    lua_beginblock();
-    lib_rawset_index(t, i + 1, lib_rawget_index(t, i));
-    lua_endblock();
-  }
+  lib_shift_up(t, pos, n);
   lib_rawset_index(t, pos, v);
 }
 
 void b_tremove() {
   lua_Object t = luaL_tablearg(1);
-  int n = static_cast<int>(lib_getn(t));
-  if (n <= 0) {
+  double n = std::trunc(lib_getn(t));
+  if (!(n > 0)) {
     lua_pushnil();
     return;
   }
-  int pos = luaL_opt_int(2, n);
+  double pos = std::trunc(luaL_opt_number(2, n));
   lua_Object v = lib_rawget_index(t, pos);
-  for (int i = pos; i < n; i++) {
-    lua_beginblock();
-    lib_rawset_index(t, i, lib_rawget_index(t, i + 1));
-    lua_endblock();
-  }
+  lib_shift_down(t, pos, n);
   lib_rawset_index(t, n, LUA_NOOBJECT);
   lua_pushobject(t);
   lua_pushstring("n");

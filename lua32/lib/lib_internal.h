@@ -27,6 +27,11 @@ lua_Object lib_rawget_index(lua_Object t, double key);
 /* Raw t[key] = v for a numeric key. */
 void lib_rawset_index(lua_Object t, double key, lua_Object v);
 
+/* The moves of tinsert (t[i + 1] = t[i] for i = n down to pos) and tremove
+   (t[i] = t[i + 1] for i = pos up to n - 1), raw, bounded for any numbers. */
+void lib_shift_up(lua_Object t, double pos, double n);
+void lib_shift_down(lua_Object t, double pos, double n);
+
 /* The size of a list as getn defines it: t.n when it is a number, else the
    largest numeric key with a non-nil value, else 0. */
 double lib_getn(lua_Object t);
