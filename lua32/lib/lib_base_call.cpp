@@ -1,9 +1,11 @@
 // Predefined functions that run code: call, dofile, dostring and print.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "lauxlib.h"
+#include "lcore_services.h"
 #include "lib_base_parts.h"
 #include "lib_internal.h"
 
@@ -13,6 +15,46 @@ namespace {
 void push_chunk_results(int status) {
   if (status != 0) return;
   if (lib_push_results() == 0) lib_push_true_value();
+}
+
+// Pushes the raw values args[1..n] as the arguments of the next call.
+void push_arguments(lua_Object args, int n) {
+  if (luaI_pushlist) {
+    luaI_pushlist(args, n);
+    return;
+  }
+  std::vector<lua_Object> values;
+  values.reserve(n > 0 ? static_cast<size_t>(std::min(n, 8192)) : 0);
+  for (int i = 1; i <= n; i++) values.push_back(lib_rawget_index(args, i));
+  for (lua_Object v : values) lua_pushobject(v);
+}
+
+// Beyond this many arguments a protected call gathers them inside a call of
+// its own, so that running out of API slots while gathering is an error of
+// the protected call like any other (a shorter list cannot run out).
+constexpr int kArgumentsGatheredInline = 1000;
+
+// gather(f, args, n): f(args[1], ..., args[n]) and all its results.
+void gather_and_call() {
+  lua_Object f = lua_getparam(1);
+  lua_Object args = lua_getparam(2);
+  int n = static_cast<int>(lua_getnumber(lua_getparam(3)));
+  push_arguments(args, n);
+  lib_call_or_unwind(f);
+  lib_push_results();
+}
+
+int run_call(lua_Object f, lua_Object args, int n, bool protect) {
+  if (!protect || n <= kArgumentsGatheredInline) {
+    push_arguments(args, n);
+    return lua_callfunction(f);
+  }
+  lua_pushcfunction(gather_and_call);
+  lua_Object gather = lua_pop();
+  lua_pushobject(f);
+  lua_pushobject(args);
+  lua_pushnumber(n);
+  return lua_callfunction(gather);
 }
 
 }  // namespace
@@ -26,10 +68,7 @@ void b_call() {
   bool protect = std::strchr(mode, 'x') != nullptr;
   bool pack = std::strchr(mode, 'p') != nullptr;
 
-  int n = static_cast<int>(lib_getn(args));
-  std::vector<lua_Object> values;
-  values.reserve(n > 0 ? static_cast<size_t>(n) : 0);
-  for (int i = 1; i <= n; i++) values.push_back(lib_rawget_index(args, i));
+  int n = lib_double_to_int(lib_getn(args));
 
   lua_Object old_handler = LUA_NOOBJECT;
   if (handler != LUA_NOOBJECT) {
@@ -37,8 +76,7 @@ void b_call() {
     lua_pushobject(handler);
     lua_rawsetglobal("_ERRORMESSAGE");
   }
-  for (lua_Object v : values) lua_pushobject(v);
-  int status = lua_callfunction(f);
+  int status = run_call(f, args, n, protect);
   if (handler != LUA_NOOBJECT) {
     lua_pushobject(old_handler);
     lua_rawsetglobal("_ERRORMESSAGE");

@@ -29,6 +29,11 @@ int luaI_nextcursor(lua_Object t, lua_Object k) __attribute__((weak));
    the `lt' tag method; raises the language's own errors. Used by `sort'. */
 int luaI_lessthan(lua_Object a, lua_Object b) __attribute__((weak));
 
+/* Pushes the raw values t[1], ..., t[n] onto C2lua, one slot each, raising
+   "Lua2C - C2Lua overflow" when they do not fit. Used by `call', whose
+   fallback needs a handle and a push per value. */
+void luaI_pushlist(lua_Object t, int n) __attribute__((weak));
+
 #ifdef __cplusplus
 }
 #endif

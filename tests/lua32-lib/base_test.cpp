@@ -106,6 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"return call(function(...) return arg.n end, {1, 2, nil; n = 5})", "5"},
         EvalCase{"return call(function(...) return arg.n end, {1, 2, nil})", "2"},
         EvalCase{"call(error, {'boom'}, 'x')", "nil"}, EvalCase{"call(strsub, {'abc', 2}, 12)", "bc"},
+        // long argument lists: a protected call also catches running out of API slots
+        EvalCase{"t = {} i = 1 while i <= 3000 do t[i] = i i = i + 1 end "
+                 "return call(function(...) return arg.n end, t, 'x', function(m) msg = m end), msg",
+                 "nil|Lua2C - C2Lua overflow"},
+        EvalCase{"t = {} i = 1 while i <= 2000 do t[i] = i i = i + 1 end "
+                 "local a, b = call(function(...) return arg.n, arg[2000] end, t, 'x') "
+                 "return a, b, call(function(...) return arg[1999], 'z' end, t, 'xp').n",
+                 "2000|2000|2"},
         EvalCase{"t = settag({}, newtag()) settagmethod(tag(t), 'function', function(self, a) return a * 2 end) "
                  "return call(t, {21})",
                  "42"},
