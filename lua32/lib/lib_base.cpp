@@ -45,6 +45,8 @@ void b_tostring() {
   }
   switch (lua_tag(o)) {
     case kTagNumber:
+      lua_pushstring(lib_number_text(lua_getnumber(o)).c_str());
+      return;
     case kTagString:
       lua_pushobject(o);
       return;
