@@ -162,9 +162,21 @@ void pump(int ms) {
     QApplication::processEvents();
 }
 
+// While a menu is popped up the window system hands every key to it, whichever
+// window it was meant for; keys sent straight to a widget must do the same.
+QWidget *popupReceiver() {
+    QWidget *popup = QApplication::activePopupWidget();
+    if (!popup) return nullptr;
+    return popup->focusWidget() ? popup->focusWidget() : popup;
+}
+
 void key(TrovaHandle *h, int qtKey, Qt::KeyboardModifiers mods) {
     QWidget *w = widget(h);
     if (!w) return;
+    if (QWidget *popup = popupReceiver()) {
+        QTest::keyClick(popup, static_cast<Qt::Key>(qtKey), mods);
+        return;
+    }
     w->activateWindow();
     // A key for a dialog goes to it as it is, its focused element kept.
     if (!w->isWindow() || !w->isAncestorOf(QApplication::focusWidget())) w->setFocus(Qt::OtherFocusReason);
@@ -174,6 +186,10 @@ void key(TrovaHandle *h, int qtKey, Qt::KeyboardModifiers mods) {
 void type(TrovaHandle *h, const char *utf8) {
     QWidget *w = widget(h);
     if (!w || !utf8) return;
+    if (QWidget *popup = popupReceiver()) {
+        typeInto(popup, QString::fromUtf8(utf8));
+        return;
+    }
     w->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
     typeInto(w, QString::fromUtf8(utf8));

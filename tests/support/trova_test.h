@@ -27,9 +27,11 @@ void pump(int ms = 0);
 
 // Focuses the element's widget, then sends a real key press and release to it.
 // For a dialog whose element has the focus, the focus stays where it is.
+// While a menu is popped up, the key goes to the menu, as a user's key would.
 void key(TrovaHandle *h, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
 // Focuses the element's widget and types the text with real key events.
+// While a menu is popped up, the keys go to the menu.
 void type(TrovaHandle *h, const char *utf8);
 
 // A real mouse click on a button, toggle, or (for a list) its selected/first row.

@@ -1,15 +1,22 @@
 // The loops, close results and the modal dialogs, answered through their own widgets.
 #include "trova_fixture.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QMenu>
+#include <QTest>
+#include <QWindow>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -265,6 +272,98 @@ TEST_F(ModalTest, ShowXYPlacesAtTheGivenPointOrCentres) {
     EXPECT_LE(std::abs(w->frameGeometry().center().y() - screen.center().y()), 1);
     TrovaShow(dlg);  // shown again where it was
     EXPECT_LE(std::abs(w->frameGeometry().center().x() - screen.center().x()), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The console's "Output >>" button: a button whose action pops up a menu at the
+// mouse pointer, in a shown window.
+TrovaHandle *popupMenuOf = nullptr;
+int popUpTheMenu(TrovaHandle *) {
+    TrovaPopup(popupMenuOf, -5, -5);
+    return TROVA_DEFAULT;
+}
+
+// Esc reaches a popped-up menu the way a user's key does: through the window
+// system to the focus window, not straight to the menu widget.
+TEST_F(ModalTest, EscapeFromTheWindowSystemClosesAPoppedUpMenu) {
+    TrovaSetFunction("mtPopUp", popUpTheMenu);
+    popupMenuOf = own(TrovaMenu(TrovaItem("Clear\tCtrl+Del", "mtItem"), TrovaItem("Buffer Size...", "mtItem"), nullptr));
+    TrovaHandle *b = TrovaButton("Output >>", "mtPopUp");
+    TrovaHandle *dlg = own(TrovaDialog(TrovaVbox(b, TrovaMultiLine("do_nothing"), nullptr)));
+    TrovaShow(dlg);
+    trovatest::pump();
+    bool seenOpen = false;
+    trovatest::onNextModal([&seenOpen](QWidget *m) {
+        seenOpen = m->isVisible() && qobject_cast<QMenu *>(m) != nullptr;
+        QWindow *target = QGuiApplication::focusWindow();
+        if (!target) target = m->windowHandle();
+        QTest::keyClick(target, Qt::Key_Escape);
+    });
+    trovatest::click(b);
+    EXPECT_TRUE(seenOpen);
+    EXPECT_TRUE(chosen.empty()) << "Esc chooses nothing";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // A test's key for the window goes to the open menu, as the window system sends it.
+    trovatest::onNextModal([b](QWidget *) { trovatest::key(b, Qt::Key_Escape); });
+    trovatest::click(b);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // The helper's own cancel works for a menu too, and the menu still works afterwards.
+    trovatest::cancelNextModal();
+    trovatest::click(b);
+    trovatest::chooseMenuItem("Buffer Size...");
+    trovatest::click(b);
+    EXPECT_EQ(chosen, std::vector<std::string>{"Buffer Size..."});
+    TrovaSetFunction("mtPopUp", nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every modal loop starts with the multi-line texts shown as last stored, so a
+// pane written just before a dialog opens does not lag behind it.
+struct ModalOpener {
+    const char *what;
+    std::function<void(TrovaHandle *menu, TrovaHandle *dlg, TrovaHandle *fd)> open;
+};
+
+TEST_F(ModalTest, EveryModalLoopShowsThePendingTextsFirst) {
+    TrovaHandle *pane = TrovaMultiLine("do_nothing");
+    TrovaHandle *win = own(TrovaDialog(TrovaVbox(pane, nullptr)));
+    TrovaShow(win);
+    trovatest::pump();
+    TrovaHandle *menu = own(TrovaMenu(TrovaItem("Clear", "mtItem"), nullptr));
+    TrovaHandle *popup = own(TrovaDialog(TrovaVbox(TrovaLabel("x"), nullptr)));
+    TrovaHandle *fd = own(TrovaFileDlg());
+    const ModalOpener openers[] = {
+        {"message", [](TrovaHandle *, TrovaHandle *, TrovaHandle *) { TrovaMessage("Error!", "x"); }},
+        {"scanf", [](TrovaHandle *, TrovaHandle *, TrovaHandle *) { int n = 1; TrovaScanf("Add Break\nline = %5.5%d\n", &n); }},
+        {"list", [](TrovaHandle *, TrovaHandle *, TrovaHandle *) {
+             const char *items[] = {"a"};
+             TrovaListDialog(1, "Remove Break", 1, items, 0, 10, 5, nullptr);
+         }},
+        {"menu", [](TrovaHandle *m, TrovaHandle *, TrovaHandle *) { TrovaPopup(m, -5, -5); }},
+        {"dialog", [](TrovaHandle *, TrovaHandle *d, TrovaHandle *) { TrovaPopup(d, -1, -1); }},
+        {"file dialog", [](TrovaHandle *, TrovaHandle *, TrovaHandle *f) { TrovaPopup(f, -1, -1); }},
+    };
+    int round = 0;
+    for (const ModalOpener &o : openers) {
+        std::string text = "message " + std::to_string(++round) + "\nbefore the " + o.what;
+        std::string seen;
+        QWidget *paneWidget = trovatest::widget(pane);
+        trovatest::onNextModal([&seen, paneWidget](QWidget *m) {
+            seen = qobject_cast<QPlainTextEdit *>(paneWidget)->toPlainText().toStdString();
+            if (auto *d = qobject_cast<QDialog *>(m)) d->reject();
+            else m->close();
+        });
+        TrovaStoreAttribute(pane, "VALUE", "");  // a store then the message: the batched form
+        TrovaStoreAttribute(pane, "VALUE", text.c_str());
+        o.open(menu, popup, fd);
+        EXPECT_EQ(seen, text) << o.what;
+    }
 }
 
 }  // namespace

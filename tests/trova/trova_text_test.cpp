@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <cstdio>
+
 namespace {
 
 class TextTest : public TrovaTest {
@@ -221,6 +223,53 @@ TEST_F(LineTextTest, ValueCaretAppendAndMask) {
     EXPECT_EQ(str(TrovaGetAttribute(num, "VALUE")), "1");
     trovatest::type(num, "2a34567");
     EXPECT_EQ(str(TrovaGetAttribute(num, "VALUE")), "12345") << "digits only, at most five";
+}
+
+
+// A read-only listing (the debugger's source view) is walked with the keyboard:
+// the caret moves and CARET reads where it went, while the text stays as it was.
+struct WalkCase {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char *expect;
+};
+
+TEST_F(TextTest, ReadOnlyTextTakesFocusAndItsCaretMovesWithTheKeys) {
+    TrovaSetAttributes(ml, "READONLY=YES, SIZE=200x60");
+    std::string listing;
+    for (int i = 1; i <= 80; ++i) listing += "line " + std::to_string(i) + (i < 80 ? "\n" : "");
+    TrovaStoreAttribute(ml, "VALUE", listing.c_str());
+    TrovaSetAttribute(ml, "CARET", "1,1");
+    trovatest::pump();
+    TrovaSetFocus(ml);
+    trovatest::pump();
+    EXPECT_TRUE(trovatest::widget(ml)->hasFocus()) << "a read-only text still takes the focus";
+    const WalkCase walk[] = {
+        {Qt::Key_Down, Qt::NoModifier, "2,1"},        {Qt::Key_Down, Qt::NoModifier, "3,1"},
+        {Qt::Key_Right, Qt::NoModifier, "3,2"},       {Qt::Key_End, Qt::NoModifier, "3,7"},
+        {Qt::Key_Home, Qt::NoModifier, "3,1"},        {Qt::Key_Up, Qt::NoModifier, "2,1"},
+        {Qt::Key_End, Qt::ControlModifier, "80,8"},   {Qt::Key_Home, Qt::ControlModifier, "1,1"},
+    };
+    for (const WalkCase &w : walk) {
+        trovatest::key(ml, w.key, w.mods);
+        EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), w.expect) << "after key " << std::hex << w.key;
+    }
+    trovatest::key(ml, Qt::Key_PageDown);
+    int line = 0, col = 0;
+    std::sscanf(TrovaGetAttribute(ml, "CARET"), "%d,%d", &line, &col);
+    EXPECT_GT(line, 3) << "PgDn moves down by a page";
+    trovatest::key(ml, Qt::Key_PageUp);
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "1,1");
+    trovatest::type(ml, "zz");
+    trovatest::key(ml, Qt::Key_Return);
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), listing) << "keys still edit nothing";
+    // Storing the listing again keeps the caret line a user walked to.
+    trovatest::key(ml, Qt::Key_Down);
+    TrovaStoreAttribute(ml, "VALUE", listing.c_str());
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "2,1");
+    TrovaSetAttribute(ml, "READONLY", "NO");
+    trovatest::type(ml, "x");
+    EXPECT_EQ(std::string(TrovaGetAttribute(ml, "VALUE")).substr(0, 12), "line 1\nxline") << "editable again";
 }
 
 }  // namespace

@@ -313,7 +313,13 @@ void applyAttribute(TrovaHandle *h, const std::string &rawName, const char *valu
         }
     } else if (name == "READONLY") {
         if (auto *e = qobject_cast<QLineEdit *>(w)) e->setReadOnly(yes(value));
-        if (auto *e = qobject_cast<QPlainTextEdit *>(w)) e->setReadOnly(yes(value));
+        if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
+            e->setReadOnly(yes(value));
+            // A read-only listing is still walked with the keyboard: its caret
+            // moves and shows, so a user can point at a line in it.
+            if (e->isReadOnly())
+                e->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+        }
     } else if (name == "ACTIVE") {
         bool on = !value || !eqi(value, "NO");
         if (k == Kind::Item) h->action->setEnabled(on);

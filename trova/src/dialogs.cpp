@@ -157,6 +157,7 @@ int runFileDialog(TrovaHandle *h, int x, int y) {
     }
     dlg.adjustSize();
     placeWindow(&dlg, x, y);
+    enterModal();
     QString before = QDir::currentPath();
     int r = dlg.exec();
     noteDispatch();
@@ -188,6 +189,7 @@ void TrovaMessage(const char *title, const char *message) {
     QMessageBox box(QMessageBox::NoIcon, decode8(title), decode8(message), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     centre(&box);
+    enterModal();
     box.exec();
     noteDispatch();
 }
@@ -233,6 +235,7 @@ int TrovaScanf(const char *format, ...) {
     box->addLayout(form);
     box->addWidget(buttons);
     centre(&dlg);
+    enterModal();
     int r = dlg.exec();
     noteDispatch();
     if (r != QDialog::Accepted) return -1;
@@ -266,6 +269,7 @@ int TrovaListDialog(int type, const char *title, int size, const char **list, in
     box->addWidget(lw);
     box->addWidget(buttons);
     centre(&dlg);
+    enterModal();
     int r = dlg.exec();
     noteDispatch();
     if (r != QDialog::Accepted) return -1;

@@ -139,6 +139,9 @@ QColor parseColor(const char *v);
 // Windows
 void placeWindow(QWidget *w, int x, int y);
 int  runModal(QWidget *w);
+// Called as every modal loop starts: the texts waiting for their widgets are
+// shown first, so that nothing the user should see lags behind the dialog.
+void enterModal();
 void noteDispatch();
 void pushModalLoop(class QEventLoop *loop);
 void popModalLoop(class QEventLoop *loop);

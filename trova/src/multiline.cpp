@@ -319,3 +319,5 @@ extern "C" void TrovaFlush(void) {
     for (TrovaHandle *h : allElements())
         if (h->kind == Kind::MultiLine) mlSync(h);
 }
+
+void trova::enterModal() { TrovaFlush(); }

@@ -55,6 +55,7 @@ void linkParent(TrovaHandle *dlg) {
 
 int popupMenu(TrovaHandle *h, int x, int y) {
     auto *menu = static_cast<QMenu *>(h->widget.data());
+    enterModal();
     QPoint at = (x == -5 || y == -5) ? QCursor::pos() : screenPoint(x, y, menu->sizeHint());
     QAction *chosen = menu->exec(at);
     noteDispatch();
@@ -87,6 +88,7 @@ void placeWindow(QWidget *w, int x, int y) {
 }
 
 int runModal(QWidget *w) {
+    enterModal();
     QEventLoop loop;
     HideWatcher watcher(w, &loop);
     QPointer<QWidget> guard(w);
