@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lcore_services.h"
 #include "lib_internal.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr double kExactIntegers = 4503599627370496.0;  // 2^52
 
 // t[to] = t[from]; true when the value moved was nil.
 bool move(lua_Object t, double to, double from) {
+  if (luaI_rawmove) return luaI_rawmove(t, to, from) != 0;
   lua_Object v = lib_rawget_index(t, from);
   lib_rawset_index(t, to, v);
   return lua_isnil(v);

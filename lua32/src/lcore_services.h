@@ -34,6 +34,11 @@ int luaI_lessthan(lua_Object a, lua_Object b) __attribute__((weak));
    fallback needs a handle and a push per value. */
 void luaI_pushlist(lua_Object t, int n) __attribute__((weak));
 
+/* Raw t[to] = t[from] for number keys, without handles; returns 1 when the
+   value moved was nil. Used by `tinsert' and `tremove', whose fallback makes
+   seven API calls per move. */
+int luaI_rawmove(lua_Object t, double to, double from) __attribute__((weak));
+
 #ifdef __cplusplus
 }
 #endif
