@@ -24,7 +24,11 @@ const char *const kActivity[5][6] = {
   {"YES", "YES", "NO", "YES", "YES", "YES"},  // Paused
 };
 
-// Lines run since the last loop step made by the line hook.
+// Lines run since the last loop step made by the line hook. A loop step at
+// every line (about 15 ns even when it dispatches nothing) would cost more
+// than the whole interpreter's line; a step every few call-free lines keeps
+// the windows just as responsive, since the toolkit dispatches events at most
+// every few milliseconds anyway.
 int linesSinceLoopStep;
 constexpr int kLinesPerLoopStep = 16;
 
@@ -39,10 +43,11 @@ void removeHooks() {
   lua_setcallhook(nullptr);
 }
 
-// A close request seen inside the hooks stops the running command; with no
-// command under the debugger it is left to the toolkit.
+// A close request seen inside the hooks stops the running command, whatever
+// the state it runs under (Active too, after the toggle was used meanwhile).
+// Switched off, the debugger has no hooks and no command to stop.
 void noteCloseRequest() {
-  if (dbgState == Running || dbgState == Stepping || dbgState == Paused) dbgState = Stopping;
+  if (dbgState != Inactive) dbgState = Stopping;
 }
 
 // The level's source becomes the current file (and the cached source).
@@ -151,9 +156,7 @@ void dbgLineHook(int line) {
     // Switched off during the pause: the command goes on without the debugger.
     if (dbgState != Inactive) installHooks();
   } else if (afterCall || ++linesSinceLoopStep >= kLinesPerLoopStep) {
-    // Lines without calls take nanoseconds: a loop step every few of them
-    // keeps the windows just as responsive at a fraction of the cost. A line
-    // that called or returned (the slow kind) gets its step at once.
+    // A line that called or returned (the slow kind) gets its step at once.
     linesSinceLoopStep = 0;
     dbgLoopStepInHook();
   }

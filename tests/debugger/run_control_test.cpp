@@ -136,6 +136,28 @@ TEST_F(RunControlTest, ClosingTheWindowWhilePausedStopsTheCommand) {
   luaDebugShow();
 }
 
+TEST_F(RunControlTest, ClosingTheWindowWhileACommandRunsUnderActiveStopsIt) {
+  activate();
+  // A missed close request would leave the loop spinning with no events
+  // dispatched (the toolkit answers every later step with the close at once):
+  // the test's time limit then fails it.
+  runCommand(dofileCommand(fixture("loop.lua")), [&](int n) {
+    if (n != 0) return false;
+    // Off and on again: the pause ends and the loop runs on under "Active".
+    trovatest::click(toggle("Active"));
+    trovatest::click(toggle("Active"));
+    EXPECT_EQ(title(), "Lua Debug (Active)");
+    QTimer::singleShot(40, [] { trovatest::widget(dialog())->close(); });
+    return true;
+  });
+  EXPECT_GE(count(output(), kInterrupted), 1);
+  EXPECT_TRUE(luaNil("loop_done"));
+  EXPECT_GT(luaNumber("count"), 0);
+  EXPECT_EQ(title(), "Lua Debug (Active)");
+  TrovaMainLoop();  // consumes the close request the window made
+  luaDebugShow();
+}
+
 TEST_F(RunControlTest, ErrorAtTheTopReturnsToActiveAndPrintsTheStack) {
   for (bool active : {true, false}) {
     SCOPED_TRACE(active ? "Active" : "Inactive");
