@@ -44,6 +44,17 @@ CClosure *luaF_newCclosure(lua_State *L, lua_CFunction f, int nup) {
   c->f = f;
   c->nup = nup;
   for (int i = 0; i < nup; i++) setnil(&c->up[i]);
+  if (nup == 0) {
+    /* one per C function, kept for the life of the state: the collector
+       need not visit the library's functions at every cycle */
+    c->gch.tt = TCCL;
+    c->gch.marked = 0;
+    c->gch.fixed = 1;
+    c->gch.next = L->fixedgc;
+    L->fixedgc = &c->gch;
+    L->nblocks += 1;
+    return c;
+  }
   luaC_link(L, &c->gch, TCCL, 1);
   return c;
 }
@@ -73,7 +84,7 @@ Udata *luaF_getudata(lua_State *L, void *ptr, int tag) {
 namespace {
 
 inline void markobj(lua_State *L, GCObject *o) {
-  if (!o->marked) {
+  if (!o->marked && !o->fixed) {
     o->marked = 1;
     if (o->tt != TSTRING) L->gray.push_back(o);
   }
@@ -260,7 +271,7 @@ long collect(lua_State *L, long limit) {
   }
   /* weak references to dead objects */
   for (Ref &r : L->refs)
-    if (r.status == 2 && r.v.tt >= TSTRING && !r.v.v.gc->marked) {
+    if (r.status == 2 && r.v.tt >= TSTRING && !r.v.v.gc->marked && !r.v.v.gc->fixed) {
       r.status = 3;
       setnil(&r.v);
     }
@@ -326,13 +337,16 @@ void luaC_closeall(lua_State *L) {
     luaD_pcall(L, [](lua_State *L, void *ud) { callgcmethods(L, *(std::vector<GCObject *> *)ud); }, &all);
     luaD_pcall(L, [](lua_State *L, void *) { callnilgc(L); }, nullptr);
   }
-  GCObject *o = L->rootgc;
-  while (o) {
-    GCObject *next = o->next;
-    freeobj(L, o);
-    o = next;
+  for (GCObject *list : {L->rootgc, L->fixedgc}) {
+    GCObject *o = list;
+    while (o) {
+      GCObject *next = o->next;
+      freeobj(L, o);
+      o = next;
+    }
   }
   L->rootgc = nullptr;
+  L->fixedgc = nullptr;
   luaS_freeall(L);
 }
 

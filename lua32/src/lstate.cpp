@@ -27,6 +27,7 @@ extern "C" void lua_open(void) {
   L->end_ci = L->base_ci + STACK_SIZE + 1;
   L->Cstack = {0, 0, 0};
   L->rootgc = nullptr;
+  L->fixedgc = nullptr;
   L->nblocks = 0;
   L->GCthreshold = 100;
   L->debug = 0;

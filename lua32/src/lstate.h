@@ -65,6 +65,7 @@ struct lua_State {
   uint32_t strnuse;
   /* collector */
   lua32::GCObject *rootgc;
+  lua32::GCObject *fixedgc;   /* C functions without upvalues: never collected */
   long nblocks;
   long GCthreshold;
   int gcrunning;
