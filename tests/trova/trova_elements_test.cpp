@@ -242,3 +242,39 @@ TEST_F(ImageTest, ButtonUsesImageAndInactiveImageAndMissingNamesAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window built as the console is: growing it grows the pane both ways, the
+// command line in width only, and leaves the toolbar button as it was.
+TEST_F(ElementsTest, GrowingAWindowGrowsOnlyWhatExpands) {
+    TrovaHandle *button = TrovaButton("Do File...", nullptr);
+    TrovaHandle *toolbar = TrovaHbox(button, TrovaFill(), nullptr);
+    TrovaSetAttributes(toolbar, "MARGIN=0x0, GAP=0, ALIGNMENT=ACENTER");
+    TrovaHandle *line = TrovaText("do_nothing");
+    TrovaSetAttribute(line, "EXPAND", "HORIZONTAL");
+    TrovaHandle *lineFrame = TrovaFrame(TrovaVbox(line, nullptr));
+    TrovaSetAttributes(lineFrame, "TITLE=\"Command Line:\"");
+    TrovaHandle *pane = TrovaMultiLine("do_nothing");
+    TrovaSetAttribute(pane, "EXPAND", "YES");
+    TrovaHandle *paneFrame = TrovaFrame(TrovaVbox(pane, nullptr));
+    TrovaSetAttributes(paneFrame, "TITLE=Output:");
+    TrovaHandle *box = TrovaVbox(toolbar, lineFrame, paneFrame, nullptr);
+    TrovaSetAttributes(box, "MARGIN=5x5, GAP=5");
+    TrovaHandle *dlg = own(TrovaDialog(box));
+    TrovaSetAttribute(dlg, "SIZE", "300x200");
+    TrovaShow(dlg);
+    trovatest::pump();
+    QWidget *w = trovatest::widget(dlg);
+    const QSize paneBefore = trovatest::widget(pane)->size(), lineBefore = trovatest::widget(line)->size(),
+                buttonBefore = trovatest::widget(button)->size();
+    w->resize(w->width() + 200, w->height() + 150);
+    trovatest::pump();
+    EXPECT_EQ(trovatest::widget(pane)->width(), paneBefore.width() + 200);
+    EXPECT_EQ(trovatest::widget(pane)->height(), paneBefore.height() + 150);
+    EXPECT_EQ(trovatest::widget(line)->width(), lineBefore.width() + 200);
+    EXPECT_EQ(trovatest::widget(line)->height(), lineBefore.height());
+    EXPECT_EQ(trovatest::widget(button)->size(), buttonBefore);
+}
+
+}  // namespace

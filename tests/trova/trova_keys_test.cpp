@@ -2,6 +2,9 @@
 // TROVA_IGNORE keeps a key from the widget.
 #include "trova_fixture.h"
 
+#include <QApplication>
+#include <QTest>
+
 namespace {
 
 struct Calls {
@@ -150,6 +153,44 @@ TEST_F(KeysTest, KeySentToTheDialogStartsAtTheFocusedElementAndIsOfferedOnce) {
     trovatest::key(dlg, Qt::Key_Escape);
     trovatest::key(text, Qt::Key_Escape);  // the text lets Esc through to the dialog: still one call
     EXPECT_EQ(calls.log, (std::vector<std::string>{"K_ESC text", "K_ESC text"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Tab walks a window's elements in the order they were built; a read-only
+// listing takes part, an editable text keeps Tab as a character and is left
+// with Shift+Tab.
+class FocusOrderTest : public TrovaTest {};
+
+TEST_F(FocusOrderTest, TabWalksTheElementsInTheirOrder) {
+    TrovaHandle *line = TrovaText("do_nothing");
+    TrovaHandle *listing = TrovaMultiLine("do_nothing");
+    TrovaSetAttribute(listing, "READONLY", "YES");
+    TrovaHandle *button = TrovaButton("Print", nullptr);
+    TrovaHandle *toggle = TrovaToggle("Active", nullptr);
+    TrovaHandle *list = TrovaList(nullptr);
+    TrovaSetAttributes(list, "1=a, 2=b");
+    TrovaHandle *editable = TrovaMultiLine("do_nothing");
+    TrovaHandle *dlg = own(TrovaDialog(TrovaVbox(line, TrovaHbox(listing, TrovaVbox(button, toggle, nullptr), nullptr),
+                                                 list, editable, nullptr)));
+    TrovaShow(dlg);
+    trovatest::pump();
+    TrovaSetFocus(line);
+    trovatest::pump();
+    TrovaHandle *order[] = {listing, button, toggle, list, editable};
+    for (TrovaHandle *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), trovatest::widget(next)) << "Tab to the " << TrovaGetClassName(next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(str(TrovaGetAttribute(editable, "VALUE")), "\t");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), trovatest::widget(list)) << "Shift+Tab leaves an editable text";
+    TrovaSetFocus(button);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), trovatest::widget(listing));
 }
 
 }  // namespace

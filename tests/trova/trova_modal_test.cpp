@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QMenu>
 #include <QTest>
@@ -364,6 +365,39 @@ TEST_F(ModalTest, EveryModalLoopShowsThePendingTextsFirst) {
         o.open(menu, popup, fd);
         EXPECT_EQ(seen, text) << o.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The ready-made forms answer to the keyboard as a user expects: Enter in a
+// field confirms, Esc cancels, Enter in a list takes the current row.
+TEST_F(ModalTest, FormsAnswerEnterAndEscFromTheKeyboard) {
+    int line = 1;
+    trovatest::onNextModal([](QWidget *m) {
+        QLineEdit *field = m->findChild<QLineEdit *>();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, "17");
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    EXPECT_EQ(TrovaScanf("Add Break\nline = %5.5%d\n", &line), 1);
+    EXPECT_EQ(line, 17);
+    trovatest::onNextModal([](QWidget *m) { QTest::keyClick(m->findChild<QLineEdit *>(), Qt::Key_Escape); });
+    EXPECT_EQ(TrovaScanf("Add Break\nline = %5.5%d\n", &line), -1);
+    EXPECT_EQ(line, 17);
+
+    const char *items[] = {"a.lua:3", "a.lua:10", "b.lua:1"};
+    trovatest::onNextModal([](QWidget *m) {
+        auto *list = m->findChild<QListWidget *>();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    EXPECT_EQ(TrovaListDialog(1, "Remove Break", 3, items, 0, 30, 10, nullptr), 1);
+    trovatest::onNextModal([](QWidget *m) { QTest::keyClick(m->findChild<QListWidget *>(), Qt::Key_Escape); });
+    EXPECT_EQ(TrovaListDialog(1, "Remove Break", 3, items, 0, 30, 10, nullptr), -1);
 }
 
 }  // namespace
