@@ -113,7 +113,10 @@ int dbgStackDepth() {
   return n - 1;
 }
 
-void dbgCheckLine(int line) {
+namespace {
+
+// The line check, inlined into the line hook: it runs at every line.
+inline __attribute__((always_inline)) void checkLine(int line) {
   if (dbgState == Stepping) dbgStepLine();
   if (dbgState == Paused) return;
   // Between two call hook events the same function runs, so its source, the
@@ -130,14 +133,19 @@ void dbgCheckLine(int line) {
     }
     dbgLevelChanged = 0;
   }
-  if (dbgIsBreakLine(line)) dbgSetState(Paused);
+  // With no breakpoint at all there is nothing to look up.
+  if (dbgBreakCount != 0 && dbgIsBreakLine(line)) dbgSetState(Paused);
 }
+
+}  // namespace
+
+void dbgCheckLine(int line) { checkLine(line); }
 
 void dbgLineHook(int line) {
   if (!dbgDialog) return;  // the window is gone: the hooks stay installed but inert
   if (dbgUnwinding) lua_error(nullptr);
   const bool afterCall = dbgLevelChanged;
-  dbgCheckLine(line);
+  checkLine(line);
   if ((dbgState == Running || dbgState == Stepping) && dbgAnimateDelay != 0) {
     dbgShowCurrentLine(line);
     dbgUpdateStack();
