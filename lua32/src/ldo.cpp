@@ -208,11 +208,6 @@ CallInfo *luaD_precall_lua(lua_State *L, TValue *func, int nresults) {
   return ci;
 }
 
-void luaD_adjusttop(lua_State *L, TValue *newtop) {
-  while (L->top < newtop) setnil(L->top++);
-  L->top = newtop;
-}
-
 void luaD_callTM(lua_State *L, const TValue *f, int nargs, int nresults) {
   luaD_checkstack(L, 1);
   TValue *base = L->top - nargs;

@@ -138,8 +138,6 @@ struct Udata {
   Udata *chain;     /* other userdata with the same pointer */
 };
 
-/* Slot sizes of tables, in the order the hash grows. */
-uint32_t luaH_primesize(uint32_t idx);
 
 }  // namespace lua32
 

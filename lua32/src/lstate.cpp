@@ -31,7 +31,6 @@ extern "C" void lua_open(void) {
   L->nblocks = 0;
   L->GCthreshold = 100;
   L->debug = 0;
-  L->allowhooks = 1;
   lua_state = L;
   luaS_init(L);
   luaT_init(L);

@@ -83,14 +83,12 @@ struct lua_State {
   lua_LHFunction linehook;
   lua_CHFunction callhook;
   int debug;
-  int allowhooks;
   /* errors */
   int nprotected;
   int in_errormethod;
   int nCcalls;
   lua32::TString *errormessage_name;
   lua32::TString *eventnames[lua32::EV_N];
-  lua32::TString *nextvar_buffer;
 };
 
 namespace lua32 {
@@ -178,7 +176,6 @@ void luaD_checkstack(lua_State *L, int n);
 void luaD_callhook(lua_State *L, CallInfo *ci, int isreturn);
 void luaD_linehook(lua_State *L, int line);
 int luaD_protectedparse_and_run(lua_State *L, const char *buff, size_t size, const char *source);
-void luaD_adjusttop(lua_State *L, TValue *newtop);
 void luaD_callTM(lua_State *L, const TValue *f, int nargs, int nresults);
 int luaD_pcall(lua_State *L, void (*f)(lua_State *, void *), void *ud);
 CallInfo *luaD_ci_of_func(lua_State *L, int funcidx);
@@ -191,7 +188,6 @@ void luaV_getglobal(lua_State *L, TString *name, TValue *res);
 void luaV_setglobal(lua_State *L, TString *name, const TValue *v);
 void luaV_rawgettable(lua_State *L, const TValue *t, const TValue *k, TValue *res);
 void luaV_rawsettable(lua_State *L, const TValue *t, const TValue *k, const TValue *v);
-void luaV_pack(lua_State *L, TValue *first, int n, TValue *res);
 
 /* lparser.cpp */
 Proto *luaY_parser(lua_State *L, const char *buff, size_t size, TString *source);

@@ -116,8 +116,6 @@ void rehash(lua_State *L, Table *t) {
 
 }  // namespace
 
-uint32_t luaH_primesize(uint32_t idx) { return primes[idx]; }
-
 int luaH_blocks(const Table *t) { return 1 + (int)(t->size / 16); }
 
 Table *luaH_new(lua_State *L, int nfields) {
