@@ -38,7 +38,7 @@ constexpr int kArgumentsGatheredInline = 1000;
 void gather_and_call() {
   lua_Object f = lua_getparam(1);
   lua_Object args = lua_getparam(2);
-  int n = static_cast<int>(lua_getnumber(lua_getparam(3)));
+  int n = lib_double_to_int(lua_getnumber(lua_getparam(3)));
   push_arguments(args, n);
   lib_call_or_unwind(f);
   lib_push_results();

@@ -215,7 +215,7 @@ void b_foreach() {
 void b_foreachi() {
   lua_Object t = luaL_tablearg(1);
   lua_Object f = luaL_functionarg(2);
-  int n = static_cast<int>(lib_getn(t));
+  int n = lib_double_to_int(lib_getn(t));
   for (int i = 1; i <= n; i++) {
     lua_beginblock();
     lua_pushnumber(i);
@@ -303,7 +303,7 @@ void b_sort() {
   lua_Object t = luaL_tablearg(1);
   lua_Object comp = LUA_NOOBJECT;
   if (lua_getparam(2) != LUA_NOOBJECT) comp = luaL_functionarg(2);
-  int n = static_cast<int>(lib_getn(t));
+  int n = lib_double_to_int(lib_getn(t));
   Sorter(t, comp).sort(1, n);
   lua_pushobject(t);
 }

@@ -105,7 +105,7 @@ void db_getlocal() {
   }
   if (lua_tag(which) == kTagNumber) {
     char *name = nullptr;
-    lua_Object v = lua_getlocal(f, static_cast<int>(lua_getnumber(which)), &name);
+    lua_Object v = lua_getlocal(f, lib_double_to_int(lua_getnumber(which)), &name);
     if (v == LUA_NOOBJECT || name == nullptr) {
       lua_pushnil();
       return;
@@ -128,7 +128,7 @@ void db_setlocal() {
   lua_Object value = lib_required_arg(3);
   int n;
   if (lua_tag(which) == kTagNumber) {
-    n = static_cast<int>(lua_getnumber(which));
+    n = lib_double_to_int(lua_getnumber(which));
   } else {
     const char *name = luaL_check_string(2);
     n = find_local(f, name);

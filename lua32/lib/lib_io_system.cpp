@@ -65,7 +65,7 @@ void sys_execute() { lua_pushnumber(std::system(luaL_check_string(1))); }
 void sys_exit() {
   lua_Object code = lua_getparam(1);
   int status = 1;
-  if (code != LUA_NOOBJECT && lua_isnumber(code)) status = static_cast<int>(lua_getnumber(code));
+  if (code != LUA_NOOBJECT && lua_isnumber(code)) status = lib_double_to_int(lua_getnumber(code));
   std::exit(status);
 }
 
