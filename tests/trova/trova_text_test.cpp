@@ -272,4 +272,28 @@ TEST_F(TextTest, ReadOnlyTextTakesFocusAndItsCaretMovesWithTheKeys) {
     EXPECT_EQ(std::string(TrovaGetAttribute(ml, "VALUE")).substr(0, 12), "line 1\nxline") << "editable again";
 }
 
+// The debugger's way: walk a read-only listing to a line, then Ctrl+B on the
+// window reads the caret line there.
+std::string caretAtKey;
+int readCaretOfFocus(TrovaHandle *self) {
+    caretAtKey = TrovaGetAttribute(self, "CARET");
+    return TROVA_DEFAULT;
+}
+
+TEST_F(TextTest, ControlKeyOnTheWindowReadsTheCaretAWalkLeftInAListing) {
+    TrovaSetFunction("ttCaretAtKey", readCaretOfFocus);
+    TrovaSetAttribute(ml, "READONLY", "YES");
+    TrovaSetAttribute(TrovaGetParent(TrovaGetParent(ml)), "K_cB", "ttCaretAtKey");
+    TrovaStoreAttribute(ml, "VALUE", "001: | a = 1\n002: | b = 2\n003: | c = 3\n");
+    TrovaSetfAttribute(ml, "CARET", "%d,7", 1);
+    TrovaSetfAttribute(ml, "SELECTION", "%d,1:%d,7", 1, 1);
+    TrovaSetFocus(ml);
+    trovatest::pump();
+    trovatest::key(ml, Qt::Key_Down);
+    trovatest::key(ml, Qt::Key_Down);
+    trovatest::key(ml, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(caretAtKey, "3,7");
+    TrovaSetFunction("ttCaretAtKey", nullptr);
+}
+
 }  // namespace
