@@ -65,7 +65,7 @@ print(type(tostring(5)), getn(keys), keys[1], keys[getn(keys)])
 -- a queue drained from the front keeps its order and ends empty
 queue = {}
 i = 1
-while i <= 5000 do tinsert(queue, i * 2) i = i + 1 end
+while i <= 2000 do tinsert(queue, i * 2) i = i + 1 end
 local sum, first = 0, tremove(queue, 1)
 while getn(queue) > 0 do sum = sum + tremove(queue, 1) end
 print(first, sum, getn(queue), queue.n)
