@@ -144,7 +144,7 @@ int luaDebugBreakpoints(TrovaHandle *) {
 }
 
 int luaDebugAddBreakDlg(TrovaHandle *) {
-  char name[1024] = "*.lua";
+  char name[UTL_LUAFILE_BUFSIZE] = "*.lua";
   if (!utlGetLuaFile(name, 0)) return TROVA_DEFAULT;
   int line = 1;
   if (TrovaScanf("Add Break\nline = %5.5%d\n", &line) != 1) return TROVA_DEFAULT;
