@@ -1,6 +1,9 @@
 // The call stack view and the local watch of a paused command: the list of
 // levels, selecting a level, "Print" and "Print All", the locals' texts,
 // "Print" of a local and "Set..." with valid, invalid and empty expressions.
+#include <map>
+#include <set>
+
 #include "dbg_fixture.h"
 
 namespace dbgtest {
@@ -59,6 +62,56 @@ TEST_F(StackLocalsTest, StackListsTheLevelsAndPrintsThem) {
   });
   EXPECT_EQ(luaNumber("result"), 8);
   EXPECT_TRUE(items(stackList()).empty());
+}
+
+// The names and definition lines of a tag method, of a nameless function in a
+// string chunk and of a string chunk whose first line is empty.
+TEST_F(StackLocalsTest, ReportsNameTagMethodsNamelessFunctionsAndStringChunks) {
+  activate();
+  const std::string command = dofileCommand(fixture("levels.lua"));
+  const std::string commandLevel = "    [defined in the string \"return (" + command + ")\"...]\n";
+  struct Expected {
+    std::vector<std::string> items;
+    std::string report;
+  };
+  const std::map<std::string, Expected> expected = {
+      {"index",
+       {{"index", "<main>", "dofile", "<main>"},
+        "Stack:\n"
+        "  0| \"index\" tag method, at line 3\n"
+        "    [defined in the file \"levels.lua\" at line 2]\n"
+        "  1| <main>, at line 7\n"
+        "    [defined in the file \"levels.lua\"]\n"
+        "  2| dofile (C)\n"
+        "  3| <main>, at line 1\n" + commandLevel + "\n"}},
+      {"<noname>",
+       {{"<noname>", "<main>", "dostring", "<main>", "dofile", "<main>"},
+        "Stack:\n"
+        "  0| <no name>, at line 3\n"
+        "    [defined in a string at line 2]\n"
+        "  1| <main>, at line 6\n"
+        "    [defined in a string]\n"
+        "  2| dostring (C)\n"
+        "  3| <main>, at line 8\n"
+        "    [defined in the file \"levels.lua\"]\n"
+        "  4| dofile (C)\n"
+        "  5| <main>, at line 1\n" + commandLevel + "\n"}},
+  };
+  std::set<std::string> seen;
+  runCommand(command, [&](int) {
+    const std::vector<std::string> stack = items(stackList());
+    auto it = stack.empty() ? expected.end() : expected.find(stack[0]);
+    if (it != expected.end() && seen.insert(it->first).second) {
+      SCOPED_TRACE(it->first);
+      EXPECT_EQ(stack, it->second.items);
+      luaConsoleClearOutput();
+      trovatest::click(printStackButton());
+      EXPECT_EQ(output(), it->second.report);
+    }
+    trovatest::click(stepButton());
+    return true;
+  });
+  EXPECT_EQ(seen, (std::set<std::string>{"index", "<noname>"}));
 }
 
 TEST_F(StackLocalsTest, AnotherFunctionAtTheSameDepthIsListedUnderItsOwnName) {
