@@ -107,10 +107,25 @@ void dbgSetState(int state) {
   for (int i = 0; i < 6; ++i) TrovaSetAttribute(controls[i], "ACTIVE", kActivity[state][i]);
 }
 
+// Levels exist from 0 up to some last one and none beyond it, so the first
+// missing level is found by doubling and halving: every call and return asks
+// for the depth, and walking a deep stack level by level would cost as much
+// as the call itself.
 int dbgStackDepth() {
-  int n = 0;
-  while (lua_stackedfunction(n) != LUA_NOOBJECT) ++n;
-  return n - 1;
+  if (lua_stackedfunction(0) == LUA_NOOBJECT) return -1;
+  int present = 0, missing = 1;  // level `present` exists, level `missing` may not
+  while (lua_stackedfunction(missing) != LUA_NOOBJECT) {
+    present = missing;
+    missing *= 2;
+  }
+  while (missing - present > 1) {
+    int mid = present + (missing - present) / 2;
+    if (lua_stackedfunction(mid) != LUA_NOOBJECT)
+      present = mid;
+    else
+      missing = mid;
+  }
+  return present;
 }
 
 namespace {

@@ -3,7 +3,8 @@
 # console with the debugger Running (Play at the first line, no breakpoint, no
 # animation) against the same run with the debugger Inactive; then the worst
 # time from a real click on Pause, made while that loop runs, to the pause
-# (reported against the 50 ms budget).
+# (reported against the 50 ms budget); and a run of 300,000 calls at a depth
+# of about 150, Running against Inactive.
 # Prints: RESULT <label> <our seconds> <peer seconds>
 # Usage: bench/debugger/bench.sh BUILD_DIR
 set -uo pipefail

@@ -4,7 +4,8 @@
 // (Active, Play pressed at the first line, no breakpoint, no animation), best
 // of three each. Then measures, ten times, how long a real click on Pause,
 // posted from another thread while such a loop runs, takes to pause it. For
-// scale, also the same loop under a line hook that does nothing.
+// scale, also the same loop under a line hook that does nothing; and a file
+// of 300,000 deep calls, Running against Inactive.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
@@ -78,6 +79,14 @@ const char *kOpenLoop =
     "while not finish do\n"
     "  i = i + 1\n"
     "end\n";
+
+// Calls and returns at a depth of about 150: each hook event asks for the
+// stack depth.
+const char *kCalls =
+    "function down(n) if n > 0 then return down(n - 1) + 1 end return 0 end\n"
+    "local k = 0\n"
+    "while k < 2000 do down(150) k = k + 1 end\n"
+    "return k\n";
 
 void emptyLineHook(int) {}
 
@@ -174,9 +183,12 @@ int main() {
   std::string dir = mkdtemp(dirTemplate);
   std::string loop = writeFile(dir, "loop.lua", kLoop);
   std::string openLoop = writeFile(dir, "open_loop.lua", kOpenLoop);
+  std::string calls = writeFile(dir, "calls.lua", kCalls);
   std::string runLoop = "dofile(\"" + loop + "\")";
+  std::string runCalls = "dofile(\"" + calls + "\")";
 
   double inactive = bestOf3(runLoop, false);
+  double callsInactive = bestOf3(runCalls, false);
   // The console prints the loop's result: the loop really ran.
   if (!std::strstr(luaConsoleGetOutput(), " = 3333334")) {
     std::fprintf(stderr, "bench/debugger: the loop did not run:\n%s\n", luaConsoleGetOutput());
@@ -189,14 +201,17 @@ int main() {
   lua_setlinehook(nullptr);
   buttonWith("Active")->click();
   double running = bestOf3(runLoop, true);
+  double callsRunning = bestOf3(runCalls, true);
   double latency = worstPauseLatency("dofile(\"" + openLoop + "\")");
 
   std::printf("RESULT running_10M_lines %.4f %.4f\n", running, inactive);
   std::printf("RESULT empty_line_hook_10M_lines %.4f %.4f\n", emptyHook, inactive);
+  std::printf("RESULT running_300k_deep_calls %.4f %.4f\n", callsRunning, callsInactive);
   std::printf("RESULT pause_latency_vs_50ms %.4f 0.0500\n", latency);
 
   std::remove(loop.c_str());
   std::remove(openLoop.c_str());
+  std::remove(calls.c_str());
   rmdir(dir.c_str());
   luaDebugKill();
   luaConsoleKill();

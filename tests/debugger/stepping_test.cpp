@@ -63,6 +63,48 @@ TEST_F(SteppingTest, EverySettingPausesWhereTheLineEventsSay) {
   }
 }
 
+// deep.lua recurses 40 levels deep before its line 5 runs first, in the
+// deepest level. Over and Out have to find the marked depth again among many
+// levels.
+TEST_F(SteppingTest, OverAndOutAcrossADeepRecursion) {
+  const std::string path = fixture("deep.lua");
+  struct Case {
+    const char *name;
+    int startLine;       // Lines 1 Into steps until the first pause at this line
+    const char *toggle;  // then clicked
+    std::vector<int> pauses;
+  } cases[] = {
+      {"over the whole recursion", 7, "Over", {7, 8}},
+      {"out of the deepest level", 5, "Out", {5, 8}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    activate();
+    std::vector<int> lines;
+    std::vector<std::string> stack;
+    bool started = false;
+    runCommand(dofileCommand(path), [&](int) {
+      if (!started && label() == "[ " + path + " ]" && caretLine() == c.startLine) {
+        started = true;
+        EXPECT_EQ(items(stackList()).size(), c.startLine == 5 ? 44u : 3u);
+        trovatest::click(toggle(c.toggle));
+      }
+      if (started) {
+        lines.push_back(caretLine());
+        stack = items(stackList());
+      }
+      trovatest::click(stepButton());
+      return true;
+    });
+    EXPECT_EQ(lines, c.pauses);
+    EXPECT_EQ(stack, (std::vector<std::string>{"<main>", "dofile", "<main>"}));
+    EXPECT_EQ(luaNumber("deep_result"), 40);
+    trovatest::click(toggle("Active"));
+    trovatest::click(toggle("Lines:"));
+    trovatest::click(toggle("Into"));
+  }
+}
+
 TEST_F(SteppingTest, RadioTogglesFollowTheClickedOne) {
   trovatest::click(toggle("Over"));
   EXPECT_EQ(attr(toggle("Over"), "VALUE"), "ON");
