@@ -123,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "local a, b = call(function(...) return arg.n, arg[2000] end, t, 'x') "
                  "return a, b, call(function(...) return arg[1999], 'z' end, t, 'xp').n",
                  "2000|2000|2"},
+        EvalCase{"t = {} i = 1 while i <= 1500 do t[i] = i i = i + 1 end count = 0 "
+                 "return call(function(...) error('e') end, t, 'x', function(m) count = count + 1 end), count",
+                 "nil|1"},
         EvalCase{"t = settag({}, newtag()) settagmethod(tag(t), 'function', function(self, a) return a * 2 end) "
                  "return call(t, {21})",
                  "42"},
