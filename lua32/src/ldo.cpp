@@ -23,6 +23,10 @@ void callerrormethod(lua_State *L, const char *msg) {
   CallInfo *oldci = L->ci;
   size_t oldblocks = L->Cblocks.size();
   int oldnC = L->nCcalls;
+  /* An error raised at the C-call limit must still reach the handler, which
+     itself calls a few C functions (the traceback, _ALERT). */
+  constexpr int kHandlerLevels = 40;
+  if (L->nCcalls > MAX_C_CALLS - kHandlerLevels) L->nCcalls = MAX_C_CALLS - kHandlerLevels;
   if (L->top + 4 < L->stack_last && L->ci + 2 < L->end_ci) {
     L->nprotected++;
     try {

@@ -428,13 +428,17 @@ struct Parser {
       default: return false;
     }
   }
-  ExpDesc exp1open() {
-    ExpDesc e = expr();
-    if (!expfollow(cur.t)) error("ill-formed expression");
-    return e;
-  }
+  /* Anywhere but in a constructor a token that cannot follow an expression is
+     left to the enclosing rule, which names what it expected. */
+  ExpDesc exp1open() { return expr(); }
   void exp1() {
     ExpDesc e = exp1open();
+    discharge(e);
+  }
+  /* A constructor item must be followed by a separator or the closing brace. */
+  void fieldexp1() {
+    ExpDesc e = expr();
+    if (!expfollow(cur.t)) error("ill-formed expression");
     discharge(e);
   }
 
@@ -673,29 +677,47 @@ struct Parser {
       default: return PLIST;
     }
   }
-  int listpart(bool nocheckfirst) {
+  /* List items are stored as they come, in blocks. Record fields are stored
+     after the list part, last field first: they wait on the stack, and in a
+     hidden table (aux, just above the table) once there are too many of them
+     or a list part still follows. */
+  struct CtorState {
+    bool aux = false;   // the hidden table sits above the constructed one
+    int pending = 0;    // record pairs waiting on the stack
+  };
+  void listflush(const CtorState &cs, int count, int block) {
+    int op = cs.aux ? OP_SETLISTX : OP_SETLIST;
+    emit(MKOPAB(op, (uint32_t)count, (uint32_t)block), -count);
+  }
+  int listpart(bool nocheckfirst, const CtorState &cs) {
     int total = 0, pending = 0;
     for (;;) {
       if (total == 0 && nocheckfirst) {
         ExpDesc e = expr();
         discharge(e);
-      } else exp1();
+      } else fieldexp1();
       total++;
       pending++;
       if (pending == LFIELDS_PER_FLUSH) {
-        emit(MKOPAB(OP_SETLIST, (uint32_t)pending, (uint32_t)((total - pending) / LFIELDS_PER_FLUSH)), -pending);
+        listflush(cs, pending, (total - pending) / LFIELDS_PER_FLUSH);
         pending = 0;
       }
       if (cur.t != ',') break;
       next();
       if (cur.t == '}' || cur.t == ';') break;
     }
-    if (pending)
-      emit(MKOPAB(OP_SETLIST, (uint32_t)pending, (uint32_t)((total - pending) / LFIELDS_PER_FLUSH)), -pending);
+    if (pending) listflush(cs, pending, (total - pending) / LFIELDS_PER_FLUSH);
     return total;
   }
-  int recordpart() {
-    int total = 0, pending = 0;
+  void recordstash(CtorState &cs) {
+    if (cs.pending == 0) return;
+    if (cs.aux) emit(MKOP(OP_APPENDMAP, (uint32_t)cs.pending), -2 * cs.pending);
+    else emit(MKOP(OP_MAPAUX, (uint32_t)cs.pending), 1 - 2 * cs.pending);
+    cs.aux = true;
+    cs.pending = 0;
+  }
+  int recordpart(CtorState &cs) {
+    int total = 0;
     for (;;) {
       if (cur.t == TK_NAME) {
         emit(MKOP(OP_PUSHK, (uint32_t)strconst(cur.str)), 1);
@@ -706,38 +728,37 @@ struct Parser {
         check(']');
       } else error("NAME or `[' expected");
       check('=');
-      exp1();
+      fieldexp1();
       total++;
-      pending++;
-      if (pending == RFIELDS_PER_FLUSH) {
-        emit(MKOP(OP_SETMAP, (uint32_t)pending), -2 * pending);
-        pending = 0;
-      }
+      if (++cs.pending == RFIELDS_PER_FLUSH) recordstash(cs);
       if (cur.t != ',') break;
       next();
       if (cur.t == '}' || cur.t == ';') break;
     }
-    if (pending) emit(MKOP(OP_SETMAP, (uint32_t)pending), -2 * pending);
     return total;
   }
-  int part(PartKind k) {
-    if (k == PLIST) return listpart(cur.t == TK_NAME);
-    if (k == PRECORD) return recordpart();
+  int part(PartKind k, CtorState &cs) {
+    if (k == PLIST) return listpart(cur.t == TK_NAME, cs);
+    if (k == PRECORD) return recordpart(cs);
     return 0;
   }
   void constructor(bool) {
     int line = cur.line;
     next();
     int at = emit(MKOP(OP_CREATETABLE, 0), 1);
+    CtorState cs;
     PartKind k1 = partkind();
-    int n = part(k1);
+    int n = part(k1, cs);
     if (cur.t == ';') {
       next();
       if (cur.t == ';') error("invalid constructor syntax");
       PartKind k2 = partkind();
       if (k2 != PNONE && k2 == k1) error("invalid constructor syntax");
-      n += part(k2);
+      if (k2 == PLIST) recordstash(cs);   // the list goes in first
+      n += part(k2, cs);
     }
+    if (cs.aux) emit(MKOP(OP_SETMAPX, (uint32_t)cs.pending), -2 * cs.pending - 1);
+    else if (cs.pending) emit(MKOP(OP_SETMAP, (uint32_t)cs.pending), -2 * cs.pending);
     mark(cur.line);
     check_match('}', '{', line);
     fs->code[at] = MKOP(OP_CREATETABLE, (uint32_t)(n > MAXARG_A ? MAXARG_A : n));

@@ -458,6 +458,67 @@ reentry:
     sp = pairs;
     vmnext();
   }
+  /* A record part that is too long to wait on the stack, or that must wait for
+     a list part written after it, collects its pairs in a hidden table: aux[0]
+     counts the values, aux[1], aux[2], ... hold k1, v1, ... */
+  vmcase(MAPAUX) {
+    int n = (int)GETA(i);
+    TValue *pairs = sp - 2 * n;
+    SYNC();
+    Table *aux = luaH_new(L, 2 * n + 1);
+    TValue key;
+    for (int j = 0; j < 2 * n; j++) *luaH_set(L, aux, (setnum(&key, j + 1), &key)) = pairs[j];
+    TValue cnt;
+    setnum(&cnt, 2 * n);
+    *luaH_set(L, aux, (setnum(&key, 0), &key)) = cnt;
+    setgc(pairs, &aux->gch, TTABLE);
+    sp = pairs + 1;
+    SYNC();
+    luaC_checkGC(L);
+    vmnext();
+  }
+  vmcase(APPENDMAP) {
+    int n = (int)GETA(i);
+    TValue *pairs = sp - 2 * n;
+    Table *aux = pairs[-1].v.h;
+    SYNC();
+    double have = luaH_getnum(aux, 0)->v.n;
+    TValue key;
+    for (int j = 0; j < 2 * n; j++) *luaH_set(L, aux, (setnum(&key, have + j + 1), &key)) = pairs[j];
+    TValue cnt;
+    setnum(&cnt, have + 2 * n);
+    *luaH_set(L, aux, (setnum(&key, 0), &key)) = cnt;
+    sp = pairs;
+    vmnext();
+  }
+  vmcase(SETLISTX) {
+    int n = (int)GETA8(i);
+    double first = (double)GETB(i) * LFIELDS_PER_FLUSH + 1;
+    TValue *items = sp - n;
+    Table *t = items[-2].v.h;
+    SYNC();
+    TValue key;
+    for (int j = 0; j < n; j++) {
+      setnum(&key, first + j);
+      *luaH_set(L, t, &key) = items[j];
+    }
+    sp = items;
+    vmnext();
+  }
+  vmcase(SETMAPX) {
+    int n = (int)GETA(i);
+    TValue *pairs = sp - 2 * n;
+    Table *aux = pairs[-1].v.h;
+    Table *t = pairs[-2].v.h;
+    SYNC();
+    for (int j = n - 1; j >= 0; j--) *luaH_set(L, t, &pairs[2 * j]) = pairs[2 * j + 1];
+    for (double j = luaH_getnum(aux, 0)->v.n; j > 0; j -= 2) {
+      TValue k = *luaH_getnum(aux, j - 1);
+      *luaH_set(L, t, &k) = *luaH_getnum(aux, j);
+    }
+    sp = pairs - 1;
+    vmnext();
+  }
 #define ARITH(OPN, EV, op)                                           \
   vmcase(OPN) {                                                      \
     TValue *a = sp - 2;                                              \

@@ -240,6 +240,16 @@ TEST_F(Api, StackOverflowThroughCIsAnError) {
   EXPECT_EQ(error_of("function r() r() end r()"), "stack size overflow");
 }
 
+// The C-call limit leaves room for the error method, so the overflow is reported.
+TEST_F(Api, OverflowThroughCReachesTheErrorMethod) {
+  lua_register("callback", callback_function);
+  EXPECT_EQ(output_of("function r() callback(r) end r() out('back')"), "back\n");
+  EXPECT_EQ(errors, "stack size overflow");
+  EXPECT_EQ(error_of("function f() return dostring('f()') end f() error('no')"), "stack size overflow\nno");
+  EXPECT_EQ(error_of("t = {} settagmethod(tag(t), 'index', function(t, k) return t[k] end) y = t.a"),
+            "stack size overflow");
+}
+
 TEST_F(Api, BlocksReleaseHandles) {
   for (int round = 0; round < 100; round++) {
     lua_beginblock();

@@ -66,6 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"t = {1;2}", "invalid constructor syntax;\n  last token read: `2' at line 1 in string `t = {1;2}'"},
         ChunkCase{"t = {1 2}", "ill-formed expression;\n  last token read: `2' at line 1 in string `t = {1 2}'"},
         ChunkCase{"t = {a 1}", "`}' expected;\n  last token read: `1' at line 1 in string `t = {a 1}'"},
+        // outside constructors a token that cannot follow an expression is left to the enclosing rule
+        ChunkCase{"x = 1.2.3", "unexpected token;\n  last token read: `.3' at line 1 in string `x = 1.2.3'"},
+        ChunkCase{"x = {1}[1]", "unexpected token;\n  last token read: `[' at line 1 in string `x = {1}[1]'"},
+        ChunkCase{"x = \"abc\".len", "unexpected token;\n  last token read: `.' at line 1 in string `x = \"abc\".len'"},
+        ChunkCase{"x = 1 $", "unexpected token;\n  last token read: `$' at line 1 in string `x = 1 $'"},
+        ChunkCase{"out(5 % 2)", "`)' expected;\n  last token read: `%' at line 1 in string `out(5 % 2)'"},
+        ChunkCase{"if x 1 then end", "`then' expected;\n  last token read: `1' at line 1 in string `if x 1 then end'"},
+        ChunkCase{"t = {x = 1 2}", "ill-formed expression;\n  last token read: `2' at line 1 in string `t = {x = 1 2}'"},
+        ChunkCase{"t = {[1 2] = 1}", "`]' expected;\n  last token read: `2' at line 1 in string `t = {[1 2] = 1}'"},
         ChunkCase{"if x then\nx = 1\n", "`end' expected (to close `if' at line 1);\n"
                   "  last token read: `<eof>' at line 3 in string `if x then...'"},
         ChunkCase{"f(\n1\n", "`)' expected (to close `(' at line 1);\n  last token read: `<eof>' at line 3 in string `f(...'"},
