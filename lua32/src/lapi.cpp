@@ -558,3 +558,24 @@ extern "C" int luaI_lessthan(lua_Object a, lua_Object b) {
   if (b != LUA_NOOBJECT) y = *value_of(L, b);
   return luaV_compare(L, &x, &y, EV_LT) ? 1 : 0;
 }
+
+extern "C" void luaI_pushlist(lua_Object t, int n) {
+  lua_State *L = S();
+  TValue *tv = value_of(L, t);
+  if (!tv || tv->tt != TTABLE) luaD_error(L, "indexed expression not a table");
+  if (n <= 0) return;
+  if (n > L->stack_last - L->top) luaD_error(L, "Lua2C - C2Lua overflow");
+  Table *h = tv->v.h;
+  for (int i = 1; i <= n; i++) *L->top++ = *luaH_getnum(h, i);
+}
+
+extern "C" int luaI_rawmove(lua_Object t, double to, double from) {
+  lua_State *L = S();
+  TValue *tv = value_of(L, t);
+  if (!tv || tv->tt != TTABLE) luaD_error(L, "indexed expression not a table");
+  TValue v = *luaH_getnum(tv->v.h, from);
+  TValue key;
+  setnum(&key, to);
+  *luaH_set(L, tv->v.h, &key) = v;
+  return v.tt == TNIL ? 1 : 0;
+}

@@ -336,6 +336,8 @@ TEST(ApiDeath, OutOfMemoryIsReported) {
 
 extern "C" int luaI_nextcursor(lua_Object t, lua_Object k);
 extern "C" int luaI_lessthan(lua_Object a, lua_Object b);
+extern "C" void luaI_pushlist(lua_Object t, int n);
+extern "C" int luaI_rawmove(lua_Object t, double to, double from);
 
 namespace {
 
@@ -352,6 +354,35 @@ TEST_F(Api, ServicesForTheLibraries) {
   EXPECT_EQ(error_of("x = 1"), "<no error>");
   lua_register("lt", [] { lua_pushnumber(luaI_lessthan(lua_getparam(1), lua_getparam(2))); });
   EXPECT_EQ(error_of("lt({}, 1)"), "unexpected type in comparison");
+}
+
+TEST_F(Api, PushListService) {
+  lua_register("pl", [] { luaI_pushlist(lua_getparam(1), static_cast<int>(lua_getnumber(lua_getparam(2)))); });
+  EXPECT_EQ(output_of("a, b, c, d = pl({10, nil, 30, 40}, 3) out(a, b, c, d)\n"
+                      "a, b = pl({10}, 0) out(a, b) a, b, c = 1, pl({'a'}, 2) out(a, b, c)"),
+            "10\tnil\t30\tnil\nnil\tnil\n1\ta\tnil\n");
+  // raw: an index tag method is not consulted
+  EXPECT_EQ(output_of("t = {} settagmethod(tag(t), 'index', function() return 'tm' end) a, b = t[1], pl(t, 1) out(a, b)"),
+            "tm\tnil\n");
+  EXPECT_EQ(error_of("pl({}, 100000)"), "Lua2C - C2Lua overflow");
+  EXPECT_EQ(error_of("pl(1, 1)"), "indexed expression not a table");
+}
+
+TEST_F(Api, RawMoveService) {
+  lua_register("mv", [] {
+    lua_pushnumber(luaI_rawmove(lua_getparam(1), lua_getnumber(lua_getparam(2)), lua_getnumber(lua_getparam(3))));
+  });
+  EXPECT_EQ(output_of("t = {'a', 'b'} out(mv(t, 3, 1), mv(t, 1, 5), t[1], t[2], t[3])"), "0\t1\tnil\tb\ta\n");
+  // raw: the gettable and settable tag methods are not consulted
+  EXPECT_EQ(output_of("T = newtag() t = settag({'x'}, T)\n"
+                      "settagmethod(T, 'gettable', function() error('get') end)\n"
+                      "settagmethod(T, 'settable', function() error('set') end)\n"
+                      "out(mv(t, 2.5, 1), rawgettable(t, 2.5))"),
+            "0\tx\n");
+  // the key a nil value leaves behind keeps its slot, as a raw nil assignment does
+  EXPECT_EQ(output_of("t = {} t[7] = 1 mv(t, 8, 1) t[9] = 1 k = next(t, nil) while k do out(k) k = next(t, k) end"),
+            "7\n9\n");
+  EXPECT_EQ(error_of("mv(1, 1, 2)"), "indexed expression not a table");
 }
 
 }  // namespace
