@@ -95,6 +95,16 @@ TEST_F(KeysTest, AnyKeyGetsCodesFirstAndCanSwallowCharacters) {
     EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), "a");
 }
 
+TEST_F(KeysTest, AnyKeyCodesOfCharactersAreTheir8BitBytesAndNeverKeyCodes) {
+    TrovaSetFunction("keysAny", TROVA_CB(onAny));
+    TrovaSetAttribute(ml, "K_ANY", "keysAny");
+    // é is byte 233, € is byte 128 in Windows-1252; ň (U+0148 = 328) and
+    // Ő (U+0150 = 336) have no byte and must not read as Up or Down.
+    trovatest::type(ml, "\xC3\xA9\xE2\x82\xAC\xC5\x88\xC5\x90");
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"any 233", "any 128", "any 65864", "any 65872"}));
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), "\xC3\xA9\xE2\x82\xAC\xC5\x88\xC5\x90");
+}
+
 TEST_F(KeysTest, ControlKeysOnTheDialog) {
     TrovaSetFunction("keysCtrl", onCtrl);
     for (const char *k : {"K_cDEL", "K_cR", "K_cB", "K_cL"}) TrovaSetAttribute(dlg, k, "keysCtrl");

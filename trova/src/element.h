@@ -76,6 +76,9 @@ template <typename F> F callbackAs(TrovaCallback f) {
 QString decode8(const char *s);
 QString decode8(const std::string &s);
 std::string encodeUtf8(const QString &s);
+// K_ANY code of a typed character: its 8-bit (Windows-1252) byte where it has
+// one, else 0x10000 + the code point, clear of the special key codes (Up 328...).
+int keyCharCode(char32_t cp);
 // Number of UTF-16 units that the character starting at s[i] shows as; sets len to its bytes.
 int charUnits(const std::string &s, size_t i, size_t *len);
 

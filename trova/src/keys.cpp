@@ -70,7 +70,7 @@ KeyInfo describe(QKeyEvent *ke) {
     }
     QString t = ke->text();
     if (!t.isEmpty() && !ctrl && t.at(0).isPrint()) {
-        k.code = static_cast<int>(t.toUcs4().value(0));
+        k.code = keyCharCode(t.toUcs4().value(0));
         k.edits = true;
         k.inserted = t;
     }

@@ -40,6 +40,15 @@ char16_t singleByte(unsigned char c) {
 
 }  // namespace
 
+int keyCharCode(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp < 0x100)) return static_cast<int>(cp);
+    for (int i = 0; i < 32; ++i)
+        if (cp1252High[i] == cp) return 0x80 + i;
+    // Outside the 8-bit range: above every special key code, so that a letter
+    // such as U+0148 is never taken for Up (328).
+    return static_cast<int>(0x10000 + cp);
+}
+
 int charUnits(const std::string &s, size_t i, size_t *len) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') { *len = 1; return 0; }
