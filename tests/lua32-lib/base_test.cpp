@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"return call(function(...) return arg.n end, {1, 2, nil})", "2"},
         EvalCase{"call(error, {'boom'}, 'x')", "nil"}, EvalCase{"call(strsub, {'abc', 2}, 12)", "bc"},
         // long argument lists: a protected call also catches running out of API slots
-        EvalCase{"t = {} i = 1 while i <= 3000 do t[i] = i i = i + 1 end "
+        EvalCase{"t = {} i = 1 while i <= 7000 do t[i] = i i = i + 1 end "
                  "return call(function(...) return arg.n end, t, 'x', function(m) msg = m end), msg",
                  "nil|Lua2C - C2Lua overflow"},
         EvalCase{"t = {} i = 1 while i <= 2000 do t[i] = i i = i + 1 end "
