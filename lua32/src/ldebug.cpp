@@ -105,9 +105,10 @@ extern "C" {
 
 lua_Function lua_stackedfunction(int level) {
   lua_State *L = lua_state;
-  if (level < 0) return LUA_NOOBJECT;
+  // Compare before stepping back, so a level past the bottom never forms a
+  // pointer in front of the call-info array.
+  if (level < 0 || level >= L->ci - L->base_ci) return LUA_NOOBJECT;
   CallInfo *ci = L->ci - level;
-  if (ci <= L->base_ci) return LUA_NOOBJECT;
   return (lua_Function)(ci->func + 1);
 }
 
