@@ -65,7 +65,7 @@ bool mayDefer() {
 }  // namespace
 
 bool conDebugHooksInstalled() {
-  lua_LHFunction line = lua_setlinehook(nullptr);
+  lua_LineHookFunction line = lua_setlinehook(nullptr);
   lua_setlinehook(line);
   lua_CHFunction call = lua_setcallhook(nullptr);
   lua_setcallhook(call);

@@ -26,7 +26,7 @@ const char kUsage[] =
     "  name     dofile `name'\n"
     "\n";
 
-lua_LHFunction g_saved_line_hook = nullptr;
+lua_LineHookFunction g_saved_line_hook = nullptr;
 lua_CHFunction g_saved_call_hook = nullptr;
 
 // Raised from the hooks that SIGINT installs: put the previous hooks back

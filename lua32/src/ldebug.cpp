@@ -180,9 +180,9 @@ int lua_nups(lua_Function func) {
   return 0;
 }
 
-lua_LHFunction lua_setlinehook(lua_LHFunction func) {
+lua_LineHookFunction lua_setlinehook(lua_LineHookFunction func) {
   lua_State *L = lua_state;
-  lua_LHFunction old = L->linehook;
+  lua_LineHookFunction old = L->linehook;
   L->linehook = func;
   return old;
 }

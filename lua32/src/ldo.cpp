@@ -136,7 +136,7 @@ void luaD_callhook(lua_State *L, CallInfo *ci, int isreturn) {
 }
 
 void luaD_linehook(lua_State *L, int line) {
-  lua_LHFunction h = L->linehook;
+  lua_LineHookFunction h = L->linehook;
   CBlock saved = L->Cstack;
   TValue *savedtop = L->top;
   int t = (int)(savedtop - L->stack);

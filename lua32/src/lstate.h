@@ -80,7 +80,7 @@ struct lua_State {
   std::vector<lua32::Ref> refs;
   std::vector<lua32::TString *> globals;   /* strings that name (or named) a global */
   /* debugging */
-  lua_LHFunction linehook;
+  lua_LineHookFunction linehook;
   lua_CHFunction callhook;
   int debug;
   /* errors */

@@ -742,7 +742,7 @@ reentry:
     CallInfo *ci = L->ci;
     if (ci->line != line) {
       ci->line = line;
-      lua_LHFunction h = L->linehook;
+      lua_LineHookFunction h = L->linehook;
       if (h) {
         /* the hook runs as C code with a block of its own above the frame */
         CBlock saved = L->Cstack;

@@ -88,7 +88,7 @@ class Road : public ConsoleTest {
   void play() { trovatest::click(buttonByTip("Continues the execution.")); }
 
   static bool hooksInstalled() {
-    lua_LHFunction line = lua_setlinehook(nullptr);
+    lua_LineHookFunction line = lua_setlinehook(nullptr);
     lua_setlinehook(line);
     lua_CHFunction call = lua_setcallhook(nullptr);
     lua_setcallhook(call);

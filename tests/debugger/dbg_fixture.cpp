@@ -104,7 +104,7 @@ QAbstractButton *rejectButton(QWidget *m) {
 }
 
 bool hooksRemoved() {
-  lua_LHFunction hook = lua_setlinehook(nullptr);
+  lua_LineHookFunction hook = lua_setlinehook(nullptr);
   lua_setlinehook(hook);
   return hook == nullptr;
 }
