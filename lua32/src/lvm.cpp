@@ -18,6 +18,24 @@ void calltm1(lua_State *L, const TValue *tm, int nargs, TValue *res) {
 
 inline void pushvalue(lua_State *L, const TValue *v) { *L->top++ = *v; }
 
+/* Constructor stores: list items under first, first + 1, ...; record pairs
+   appended to a hidden collecting table whose slot 0 counts its values. */
+void storelist(lua_State *L, Table *t, const TValue *items, int n, double first) {
+  TValue key;
+  for (int j = 0; j < n; j++) {
+    setnum(&key, first + j);
+    *luaH_set(L, t, &key) = items[j];
+  }
+}
+
+void appendpairs(lua_State *L, Table *aux, const TValue *pairs, int n, double have) {
+  TValue key;
+  for (int j = 0; j < 2 * n; j++) *luaH_set(L, aux, (setnum(&key, have + j + 1), &key)) = pairs[j];
+  TValue cnt;
+  setnum(&cnt, have + 2 * n);
+  *luaH_set(L, aux, (setnum(&key, 0), &key)) = cnt;
+}
+
 void pushevent(lua_State *L, int ev) {
   setgc(L->top, &L->eventnames[ev]->gch, TSTRING);
   L->top++;
@@ -441,11 +459,7 @@ reentry:
     TValue *items = sp - n;
     Table *t = items[-1].v.h;
     SYNC();
-    TValue key;
-    for (int j = 0; j < n; j++) {
-      setnum(&key, first + j);
-      *luaH_set(L, t, &key) = items[j];
-    }
+    storelist(L, t, items, n, first);
     sp = items;
     vmnext();
   }
@@ -466,11 +480,7 @@ reentry:
     TValue *pairs = sp - 2 * n;
     SYNC();
     Table *aux = luaH_new(L, 2 * n + 1);
-    TValue key;
-    for (int j = 0; j < 2 * n; j++) *luaH_set(L, aux, (setnum(&key, j + 1), &key)) = pairs[j];
-    TValue cnt;
-    setnum(&cnt, 2 * n);
-    *luaH_set(L, aux, (setnum(&key, 0), &key)) = cnt;
+    appendpairs(L, aux, pairs, n, 0);
     setgc(pairs, &aux->gch, TTABLE);
     sp = pairs + 1;
     SYNC();
@@ -482,12 +492,7 @@ reentry:
     TValue *pairs = sp - 2 * n;
     Table *aux = pairs[-1].v.h;
     SYNC();
-    double have = luaH_getnum(aux, 0)->v.n;
-    TValue key;
-    for (int j = 0; j < 2 * n; j++) *luaH_set(L, aux, (setnum(&key, have + j + 1), &key)) = pairs[j];
-    TValue cnt;
-    setnum(&cnt, have + 2 * n);
-    *luaH_set(L, aux, (setnum(&key, 0), &key)) = cnt;
+    appendpairs(L, aux, pairs, n, luaH_getnum(aux, 0)->v.n);
     sp = pairs;
     vmnext();
   }
@@ -497,11 +502,7 @@ reentry:
     TValue *items = sp - n;
     Table *t = items[-2].v.h;
     SYNC();
-    TValue key;
-    for (int j = 0; j < n; j++) {
-      setnum(&key, first + j);
-      *luaH_set(L, t, &key) = items[j];
-    }
+    storelist(L, t, items, n, first);
     sp = items;
     vmnext();
   }
