@@ -18,8 +18,7 @@ void registerCallbacks() {
   TrovaSetFunction("luaNotepadClose", notepad::closeCallback);
   // Key callbacks also receive the key code; the toolkit stores every
   // callback in the one-argument form.
-  TrovaSetFunction("luaNotepadNotify",
-                   reinterpret_cast<TrovaCallback>(reinterpret_cast<void (*)()>(notepad::notifyCallback)));
+  TrovaSetFunction("luaNotepadNotify", TROVA_CB(notepad::notifyCallback));
   TrovaSetFunction("luaNotepadRun", notepad::runCallback);
 }
 

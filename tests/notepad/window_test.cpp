@@ -2,30 +2,41 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+#include <vector>
+
 #include "notepad_fixture.h"
 
 namespace nptest {
 namespace {
 
+using Attributes = std::vector<std::pair<const char *, const char *>>;
+
 struct ToolbarItem {
   const char *className;
-  const char *title;      // NULL: no title expected
-  const char *attribute;  // NULL: none checked
-  const char *value;
+  const char *title;  // NULL: no title expected
+  Attributes attributes;
 };
 
 const ToolbarItem kToolbar[] = {
-    {"label", nullptr, "IMAGE", "LuaButton"},
-    {"fill", nullptr, "SIZE", "10"},
-    {"button", nullptr, "TIP", "Clears the text contents.  Ctrl+Del"},
-    {"button", nullptr, "TIP", "Loads a text file from disk."},
-    {"button", nullptr, "TIP", "Saves the text to disk."},
-    {"fill", nullptr, "SIZE", "20"},
-    {"button", "Do String", "TIP", "Executes the LUA code in the notepad. Ctrl+R"},
-    {"fill", nullptr, nullptr, nullptr},
-    {"label", "Line:", nullptr, nullptr},
-    {"label", "", nullptr, nullptr},
+    {"label", nullptr, {{"IMAGE", "LuaButton"}}},
+    {"fill", nullptr, {{"EXPAND", "NO"}, {"SIZE", "10"}}},
+    {"button", nullptr, {{"TIP", "Clears the text contents.  Ctrl+Del"}, {"IMAGE", "utlNewButton"}}},
+    {"button", nullptr, {{"TIP", "Loads a text file from disk."}, {"IMAGE", "utlOpenButton"}}},
+    {"button", nullptr, {{"TIP", "Saves the text to disk."}, {"IMAGE", "utlSaveButton"}}},
+    {"fill", nullptr, {{"EXPAND", "NO"}, {"SIZE", "20"}}},
+    {"button", "Do String", {{"TIP", "Executes the LUA code in the notepad. Ctrl+R"}, {"SIZE", "45"}}},
+    {"fill", nullptr, {}},
+    {"label", "Line:", {}},
+    {"label", "", {{"SIZE", "30"}}},
 };
+
+void expectAttributes(TrovaHandle *h, const Attributes &attributes) {
+  for (const auto &[name, value] : attributes) {
+    const char *got = TrovaGetAttribute(h, name);
+    EXPECT_STREQ(got ? got : "<none>", value) << name;
+  }
+}
 
 class WindowTest : public NotepadTest {};
 
@@ -62,14 +73,17 @@ TEST_F(WindowTest, CreateShowsTheWindowWithItsToolbar) {
       const char *title = TrovaGetAttribute(items[i], "TITLE");
       EXPECT_STREQ(title ? title : "", want.title);
     }
-    if (want.attribute) {
-      EXPECT_STREQ(TrovaGetAttribute(items[i], want.attribute), want.value);
-    }
+    expectAttributes(items[i], want.attributes);
   }
+  expectAttributes(toolbar(), {{"MARGIN", "0x0"}, {"GAP", "0"}, {"ALIGNMENT", "ACENTER"}});
+  expectAttributes(TrovaGetParent(toolbar()), {{"MARGIN", "5x5"}, {"GAP", "5"}});
+  EXPECT_STREQ(TrovaGetClassName(TrovaGetParent(toolbar())), "vbox");
+  expectAttributes(dialog, {{"TITLE", "Lua Notepad"}, {"ICON", "LuaIcon"}});
 
   TrovaHandle *text = textElement();
   ASSERT_NE(text, nullptr);
-  EXPECT_STREQ(TrovaGetAttribute(text, "K_ANY"), "luaNotepadNotify");
+  EXPECT_EQ(TrovaGetParent(text), TrovaGetParent(toolbar())) << "the text sits below the toolbar";
+  expectAttributes(text, {{"EXPAND", "YES"}, {"FONT", "COURIER_NORMAL_12"}, {"K_ANY", "luaNotepadNotify"}});
   EXPECT_STREQ(luaNotepadGet(), "");
 }
 
