@@ -190,6 +190,22 @@ TEST_F(TextTest, TypedTextComesBackAsUtf8) {
     EXPECT_EQ(str(TrovaGetAttribute(ml, "CARET")), "2,2");
 }
 
+TEST_F(TextTest, AnEditKeepsTheLineEndsOfTheTextThatWasSet) {
+    struct { const char *set, *after; } cases[] = {
+        {"a\r\nb\r\n", "a\r\nb\r\nx\r\ny"},  // CR LF text: new lines get CR LF too
+        {"a\nb\n", "a\nb\nx\ny"},            // LF text stays LF
+    };
+    for (auto &c : cases) {
+        TrovaStoreAttribute(ml, "VALUE", c.set);
+        trovatest::pump();
+        TrovaSetAttribute(ml, "CARET", "65535,65535");
+        trovatest::type(ml, "x");
+        trovatest::key(ml, Qt::Key_Return);
+        trovatest::type(ml, "y");
+        EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), c.after) << c.set;
+    }
+}
+
 TEST_F(TextTest, ReadOnlyPaneIgnoresTyping) {
     TrovaSetAttributes(ml, "READONLY=YES, BGCOLOR=\"224 224 224\", FONT=COURIER_NORMAL_12");
     TrovaStoreAttribute(ml, "VALUE", "fixed");

@@ -33,6 +33,7 @@ struct TextModel {
     std::string value;         // the latest text set or read from the widget
     bool widgetStale = false;  // value newer than the widget
     bool modelStale = false;   // the user edited the widget since value was read
+    bool crlf = false;         // value had CR LF line ends: text read back from an edit keeps them
     bool syncPosted = false;
     long long lastSyncMs = -1000000;  // when the widget last caught up
     long long syncCostMs = 0;         // what that took

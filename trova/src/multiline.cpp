@@ -197,6 +197,7 @@ void mlSetValue(TrovaHandle *h, const char *v) {
         if (QPlainTextEdit *e = editOf(h)) qtLineCol(e, e->textCursor().position(), &m.caretLine, &m.caretCol);
     }
     m.value = v ? v : "";
+    m.crlf = m.value.find("\r\n") != std::string::npos;
     clampPos(m.value, &m.caretLine, &m.caretCol);
     m.selPending = false;
     m.modelStale = false;
@@ -204,10 +205,27 @@ void mlSetValue(TrovaHandle *h, const char *v) {
     scheduleSync(h);
 }
 
+namespace {
+// The widget shows lines without their CR; a text loaded with CR LF line ends
+// gets them back when it is read after an edit, so a save does not rewrite them.
+std::string withCrLf(const std::string &lf) {
+    std::string out;
+    out.reserve(lf.size() + lf.size() / 16);
+    for (char c : lf) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+}  // namespace
+
 const char *mlGetValue(TrovaHandle *h) {
     TextModel &m = *h->text;
     if (m.modelStale) {
-        if (QPlainTextEdit *e = editOf(h)) m.value = encodeUtf8(e->toPlainText());
+        if (QPlainTextEdit *e = editOf(h)) {
+            m.value = encodeUtf8(e->toPlainText());
+            if (m.crlf) m.value = withCrLf(m.value);
+        }
         m.modelStale = false;
     }
     return m.value.c_str();
