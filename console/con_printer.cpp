@@ -137,6 +137,18 @@ std::string keyText(lua_Object key) {
   return "<unknown>";
 }
 
+// A key as an index: ["name"] for strings, [key] for the rest.
+std::string bracketed(const std::string &key, bool quoted) {
+  std::string out;
+  out.reserve(key.size() + 4);
+  out.push_back('[');
+  if (quoted) out.push_back('"');
+  out.append(key);
+  if (quoted) out.push_back('"');
+  out.push_back(']');
+  return out;
+}
+
 }  // namespace
 
 int lua_rawisstring(lua_Object object) {
@@ -175,9 +187,9 @@ void conLcPrintVar() {
   if (lua_lua2C(3) == LUA_NOOBJECT) {
     shown = keyText(key);
   } else if (lua_rawisstring(key)) {
-    shown = "[\"" + keyText(key) + "\"]";
+    shown = bracketed(keyText(key), true);
   } else {
-    shown = "[" + keyText(key) + "]";
+    shown = bracketed(keyText(key), false);
   }
   luaConsolePrintObject(shown.c_str(), value);
   lua_endblock();

@@ -40,7 +40,7 @@ std::string special(int key, int *code) {
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F10) {
         *code = 315 + (key - Qt::Key_F1);
-        return "F" + std::to_string(1 + key - Qt::Key_F1);
+        return std::string("F").append(std::to_string(1 + key - Qt::Key_F1));
     }
     return std::string();
 }
