@@ -126,8 +126,11 @@ int luaDebugSetLocal(TrovaHandle *) {
     return TROVA_DEFAULT;
   }
 
+  // The expression runs silently; afterwards the method that was in force comes
+  // back, which is the console's silent one while a command's expression trial
+  // is paused, so the trial's own errors stay silent.
   lua_pushcclosure(dbgSilentError, 0);
-  lua_seterrormethod();
+  lua_Object previousMethod = lua_seterrormethod();
   const std::string chunk = std::string("return ") + entry;
   lua_Object result = LUA_NOOBJECT;
   if (lua_dostring(chunk.c_str()) == 0) result = lua_lua2C(1);
@@ -143,7 +146,8 @@ int luaDebugSetLocal(TrovaHandle *) {
       TrovaMessage("Error!", "Can not set local variable.");
     }
   }
-  dbgInstallErrorMethod();
+  lua_pushobject(previousMethod);
+  lua_seterrormethod();
   lua_endblock();
   return TROVA_DEFAULT;
 }

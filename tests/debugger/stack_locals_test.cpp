@@ -138,6 +138,7 @@ TEST_F(StackLocalsTest, AnotherFunctionAtTheSameDepthIsListedUnderItsOwnName) {
 
 TEST_F(StackLocalsTest, LocalsAreListedPrintedAndSet) {
   activate();
+  lua_CFunction methodBefore = nullptr;
   runCommand(dofileCommand(fixture("locals.lua")), [&](int n) {
     if (n < 4) {  // into show's line 3: command, 1, 6, 2
       trovatest::click(stepButton());
@@ -148,6 +149,8 @@ TEST_F(StackLocalsTest, LocalsAreListedPrintedAndSet) {
               (std::vector<std::string>{"s = abc", "n = 3", "f = 2.500000", "t = <table>", "z = <nil>",
                                         "q = 2.50", "mark = 1"}));
     EXPECT_EQ(attr(localsList(), "VALUE"), "1");
+    methodBefore = lua_getcfunction(lua_rawgetglobal("_ERRORMESSAGE"));
+    EXPECT_NE(methodBefore, nullptr);
 
     // Print of a table: the console's printer shows its contents.
     trovatest::clickRow(localsList(), 3);
@@ -193,16 +196,44 @@ TEST_F(StackLocalsTest, LocalsAreListedPrintedAndSet) {
     EXPECT_EQ(initial, "2.50");
     EXPECT_EQ(items(localsList())[5], "q = hi1");
 
-    // The error method is the debugger's again: a later error prints the stack.
+    // The error method in force before Set... (the console's silent one, since
+    // the command is paused in its expression trial) is in force again.
+    EXPECT_EQ(lua_getcfunction(lua_rawgetglobal("_ERRORMESSAGE")), methodBefore);
     luaConsoleClearOutput();
     runLua("dostring(\"error('after set')\")");
-    EXPECT_EQ(count(output(), "lua: after set"), 1);
-    EXPECT_EQ(count(output(), "Stack:"), 1);
+    EXPECT_EQ(count(output(), "lua: after set"), 0);
 
     trovatest::click(playButton());
     return true;
   });
   EXPECT_EQ(luaNumber("seen_n"), 42);
+}
+
+// A Set... while a command is paused in its expression trial must not make the
+// trial's errors visible: the error is reported once, by the statement run.
+TEST_F(StackLocalsTest, AnErrorAfterSetIsReportedOnce) {
+  runLua("function inner(t)\n  return t.a.b\nend\n"
+         "function outer()\n  local k = 1\n  k = k + 1\n  return inner({})\nend\n");
+  activate();
+  luaConsoleClearOutput();
+  // The trial "return (outer())" fails, so the statement "outer()" runs too.
+  runCommand("outer()", [&](int n) {
+    if (n < 2) {  // into outer, to the line where k is visible
+      trovatest::click(stepButton());
+      return true;
+    }
+    if (n == 2) {
+      EXPECT_EQ(items(localsList()), std::vector<std::string>{"k = 1"});
+      trovatest::clickRow(localsList(), 0);
+      answerScanfReading(nullptr, "5");
+      trovatest::click(setLocalButton());
+      EXPECT_EQ(items(localsList()), std::vector<std::string>{"k = 5"});
+    }
+    trovatest::click(playButton());
+    return true;
+  });
+  EXPECT_EQ(count(output(), "lua: "), 1) << output();
+  EXPECT_EQ(count(output(), "Stack:"), 1) << output();
 }
 
 }  // namespace
