@@ -264,11 +264,6 @@ void dbgErrorMethod() {
   if (lua_stackedfunction(1) != LUA_NOOBJECT) dbgPrintStack(1);
 }
 
-void dbgInstallErrorMethod() {
-  lua_pushcclosure(dbgErrorMethod, 0);
-  lua_seterrormethod();
-}
-
 int luaDebugActive(TrovaHandle *, int state) {
   dbgSetState(state == 1 ? Active : Inactive);
   return TROVA_DEFAULT;

@@ -80,7 +80,6 @@ void dbgCallHook(lua_Function func, char *file, int line);
 int  dbgWaitStep();
 void dbgErrorMethod();
 int  dbgErrorEndsCommand();
-void dbgInstallErrorMethod();        // makes dbgErrorMethod Lua's error method
 void dbgForgetCachedSource();        // the next line check recomputes dbgCurrentFile
 void dbgReplaceCurrentFile(const char *name, int isFile);
 void dbgLoopStepInHook();            // one TrovaLoopStep; a close request stops the command
