@@ -28,6 +28,11 @@ void storelist(lua_State *L, Table *t, const TValue *items, int n, double first)
   }
 }
 
+/* Record pairs k1, v1, k2, v2, ... stored last first. */
+void storepairs(lua_State *L, Table *t, const TValue *pairs, int n) {
+  for (int j = n - 1; j >= 0; j--) *luaH_set(L, t, &pairs[2 * j]) = pairs[2 * j + 1];
+}
+
 void appendpairs(lua_State *L, Table *aux, const TValue *pairs, int n, double have) {
   TValue key;
   for (int j = 0; j < 2 * n; j++) *luaH_set(L, aux, (setnum(&key, have + j + 1), &key)) = pairs[j];
@@ -468,7 +473,7 @@ reentry:
     TValue *pairs = sp - 2 * n;
     Table *t = pairs[-1].v.h;
     SYNC();
-    for (int j = n - 1; j >= 0; j--) *luaH_set(L, t, &pairs[2 * j]) = pairs[2 * j + 1];
+    storepairs(L, t, pairs, n);
     sp = pairs;
     vmnext();
   }
@@ -512,7 +517,7 @@ reentry:
     Table *aux = pairs[-1].v.h;
     Table *t = pairs[-2].v.h;
     SYNC();
-    for (int j = n - 1; j >= 0; j--) *luaH_set(L, t, &pairs[2 * j]) = pairs[2 * j + 1];
+    storepairs(L, t, pairs, n);
     for (double j = luaH_getnum(aux, 0)->v.n; j > 0; j -= 2) {
       TValue k = *luaH_getnum(aux, j - 1);
       *luaH_set(L, t, &k) = *luaH_getnum(aux, j);
