@@ -25,12 +25,13 @@ const char *const kActivity[5][6] = {
 };
 
 // Lines run since the last loop step made by the line hook. A loop step at
-// every line (about 15 ns even when it dispatches nothing) would cost more
-// than the whole interpreter's line; a step every few call-free lines keeps
-// the windows just as responsive, since the toolkit dispatches events at most
-// every few milliseconds anyway.
+// every line (about 10 ns even when it dispatches nothing) would cost several
+// times the interpreter's own line of a couple of nanoseconds; a step every
+// 64 call-free lines keeps the windows just as responsive, since the toolkit
+// dispatches events at most every few milliseconds anyway, and a line that
+// calls a function gets its step at once.
 int linesSinceLoopStep;
-constexpr int kLinesPerLoopStep = 16;
+constexpr int kLinesPerLoopStep = 64;
 
 void installHooks() {
   dbgLevelChanged = 1;
@@ -156,7 +157,10 @@ inline __attribute__((always_inline)) void checkLine(int line) {
 
 void dbgCheckLine(int line) { checkLine(line); }
 
-void dbgLineHook(int line) {
+namespace {
+
+// The whole line hook, for every line that the quick test below leaves to it.
+__attribute__((noinline)) void fullLineHook(int line) {
   if (!dbgDialog) return;  // the window is gone: the hooks stay installed but inert
   if (dbgUnwinding) lua_error(nullptr);
   const bool afterCall = dbgLevelChanged;
@@ -189,6 +193,22 @@ void dbgLineHook(int line) {
     dbgUnwinding = 1;
     lua_error(nullptr);
   }
+}
+
+}  // namespace
+
+// Most lines of a command that runs after Play do nothing but count towards
+// the next loop step: the same function as at the last line (no source to
+// look up), no breakpoint anywhere, no animation, no step and no stop. Those
+// return here at once, with no frame to build; every other line goes through
+// the whole hook.
+void dbgLineHook(int line) {
+  if (dbgState == Running && !dbgLevelChanged && dbgBreakCount == 0 && dbgAnimateDelay == 0 &&
+      !dbgUnwinding && dbgDialog && linesSinceLoopStep + 1 < kLinesPerLoopStep) {
+    ++linesSinceLoopStep;
+    return;
+  }
+  fullLineHook(line);
 }
 
 void dbgCallHook(lua_Function func, char *, int) {

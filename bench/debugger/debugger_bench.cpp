@@ -1,8 +1,8 @@
 // Debugger benchmark. Builds the console and the debugger as the host program
 // does, then times a console command that runs a file of 10 million executed
-// Lua lines: once with the debugger Inactive (the peer) and once Running
-// (Active, Play pressed at the first line, no breakpoint, no animation), best
-// of three each. Then measures, ten times, how long a real click on Pause,
+// Lua lines: with the debugger Inactive (the peer) and Running (Active, Play
+// pressed at the first line, no breakpoint, no animation), the best of five
+// rounds that alternate the two. Then measures, ten times, how long a real click on Pause,
 // posted from another thread while such a loop runs, takes to pause it. For
 // scale, also the same loop under a line hook that does nothing; and a file
 // of 300,000 deep calls, Running against Inactive.
@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -100,15 +101,6 @@ double timeCommand(const std::string &command, bool playAtFirstLine) {
   return secondsSince(t0);
 }
 
-double bestOf3(const std::string &command, bool play) {
-  double best = 1e9;
-  for (int k = 0; k < 3; ++k) {
-    double t = timeCommand(command, play);
-    if (t < best) best = t;
-  }
-  return best;
-}
-
 // Notes the moment the debugger's title turns to Paused.
 class PauseWatcher : public QObject {
  public:
@@ -187,21 +179,29 @@ int main() {
   std::string runLoop = "dofile(\"" + loop + "\")";
   std::string runCalls = "dofile(\"" + calls + "\")";
 
-  double inactive = bestOf3(runLoop, false);
-  double callsInactive = bestOf3(runCalls, false);
-  // The console prints the loop's result: the loop really ran.
-  if (!std::strstr(luaConsoleGetOutput(), " = 3333334")) {
-    std::fprintf(stderr, "bench/debugger: the loop did not run:\n%s\n", luaConsoleGetOutput());
-    return 1;
+  // Rounds that alternate the three ways of running, so that a slow spell of
+  // a shared machine hits them alike; the best time of each is kept.
+  QAbstractButton *active = buttonWith("Active");
+  double inactive = 1e9, callsInactive = 1e9, emptyHook = 1e9, running = 1e9, callsRunning = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    inactive = std::min(inactive, timeCommand(runLoop, false));
+    callsInactive = std::min(callsInactive, timeCommand(runCalls, false));
+    // The console prints the loop's result: the loop really ran.
+    if (round == 0 && !std::strstr(luaConsoleGetOutput(), " = 3333334")) {
+      std::fprintf(stderr, "bench/debugger: the loop did not run:\n%s\n", luaConsoleGetOutput());
+      return 1;
+    }
+    // The floor under the debugger's cost: the interpreter calling a line
+    // hook that does nothing, the debugger Inactive.
+    lua_setlinehook(emptyLineHook);
+    emptyHook = std::min(emptyHook, timeCommand(runLoop, false));
+    lua_setlinehook(nullptr);
+    active->click();
+    running = std::min(running, timeCommand(runLoop, true));
+    callsRunning = std::min(callsRunning, timeCommand(runCalls, true));
+    active->click();
   }
-  // The floor under the debugger's cost: the interpreter calling a line hook
-  // that does nothing, the debugger Inactive.
-  lua_setlinehook(emptyLineHook);
-  double emptyHook = bestOf3(runLoop, false);
-  lua_setlinehook(nullptr);
-  buttonWith("Active")->click();
-  double running = bestOf3(runLoop, true);
-  double callsRunning = bestOf3(runCalls, true);
+  active->click();
   double latency = worstPauseLatency("dofile(\"" + openLoop + "\")");
 
   std::printf("RESULT running_10M_lines %.4f %.4f\n", running, inactive);

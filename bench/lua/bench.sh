@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Interpreter benchmarks: each lua32/NAME.lua runs under BUILD_DIR/bin/lua32 and
 # its twin lua54/NAME.lua under Debian's lua5.4, best of three runs each; both
-# must print the same line. Then the cost of an empty line hook.
+# must print the same line. Then the cost of an empty line hook on a tight
+# loop and on each of these programs.
 # Prints: RESULT <label> <lua32 seconds> <peer seconds>
 # Usage: bench/lua/bench.sh BUILD_DIR [NAME...]
 set -uo pipefail
@@ -49,12 +50,12 @@ for name in "${names[@]}"; do
   echo "RESULT $name ${ours%% *} $theirs"
 done
 
-# The debug hook's cost: the same loop without a hook and with an empty line hook.
+# The line hook's cost: a tight loop and every program above, each without a
+# hook and with an empty line hook (one group of its own, "hook").
 if [ $# -eq 0 ]; then
   hook="$build/bin/bench_hook_cost"
   if [ -x "$hook" ]; then
-    line="$("$hook")" || { echo "bench/lua: bench_hook_cost failed: $line" >&2; status=1; }
-    [ -n "$line" ] && echo "RESULT hook/line-hook $line"
+    "$hook" "$here"/lua32/*.lua || { echo "bench/lua: bench_hook_cost failed" >&2; status=1; }
   else
     echo "bench/lua: $hook is missing (configure with -DVELMORA_BUILD_BENCH=ON)" >&2
     status=1

@@ -53,6 +53,13 @@ enum OpCode : uint8_t {
   NUM_OPCODES
 };
 
+/* In the code that runs under a line hook, a line mark directly before an
+   instruction with opcode X is stored with opcode MARK_BEFORE + X: the
+   interpreter then goes from the mark straight to X's code, without a
+   second dispatch. */
+constexpr int MARK_BEFORE = NUM_OPCODES;
+static_assert(2 * NUM_OPCODES <= 256, "marked opcodes must fit in 8 bits");
+
 inline uint32_t MKOP(int op, uint32_t a) { return (uint32_t)op | (a << 8); }
 inline uint32_t MKOPAB(int op, uint32_t a, uint32_t b) { return (uint32_t)op | (a << 8) | (b << 16); }
 inline int GETOP(uint32_t i) { return (int)(i & 0xFF); }

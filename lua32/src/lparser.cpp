@@ -331,6 +331,11 @@ struct Parser {
     }
     p->tomarked[nf] = n;
     p->fastline[nf] = line;
+    for (int j = 0; j + 1 < n; j++) {
+      int next = GETOP(p->code[j + 1]);
+      if (GETOP(p->code[j]) == OP_SETLINE && next != OP_SETLINE)
+        p->code[j] = MKOP(MARK_BEFORE + next, GETA(p->code[j]));
+    }
   }
 
   void openfunc(FuncState *nf, int line) {

@@ -288,17 +288,37 @@ long luaI_fuzzsteps = 0;
 #endif
 
 #define OPLABEL(n) &&L_##n,
+#define MARKLABEL(n) &&M_##n,
 #define vmcase(n) L_##n:
 #define vmnext() do { i = *pc++; goto *disptab[GETOP(i)]; } while (0)
 #define SYNC() (L->top = sp, L->ci->pc = pc)
 /* a line hook set while this frame runs the code without marks: switch */
 #define CHECKMODE()                                                              \
   do {                                                                           \
-    if (L->linehook) {                                                           \
-      const Proto *p_ = L->ci->cl->p;                                            \
-      if (p_->fastcode != p_->code && !(pc >= p_->code && pc <= p_->code + p_->sizecode)) { \
-        SYNC();                                                                  \
-        goto reentry;                                                            \
+    if (unmarked && L->linehook) {                                               \
+      SYNC();                                                                    \
+      goto reentry;                                                              \
+    }                                                                            \
+  } while (0)
+/* A new line: record it, and call the line hook if there is one. The hook
+   runs as C code with a block of its own above the frame; the C block that
+   was in force before (the same for the whole run of this loop: C calls and
+   hooks put it back) is restored from the copy taken at entry. */
+#define LINEEVENT(line_)                                                         \
+  do {                                                                           \
+    int line = (line_);                                                          \
+    CallInfo *ci = L->ci;                                                        \
+    if (ci->line != line) {                                                      \
+      ci->line = line;                                                           \
+      lua_LineHookFunction h = L->linehook;                                      \
+      if (h) {                                                                   \
+        int t = (int)(sp - L->stack);                                            \
+        L->top = sp;                                                             \
+        L->Cstack = CBlock{t, 0, t};                                             \
+        h(line);                                                                 \
+        L->Cstack = outer;                                                       \
+        L->top = sp;                                                             \
+        if (L->Cblocks.size() != outerblocks) L->Cblocks.resize(outerblocks);    \
       }                                                                          \
     }                                                                            \
   } while (0)
@@ -307,15 +327,18 @@ long luaI_fuzzsteps = 0;
                     luaT_gettm(L, (t)->v.h->tag, EV_GETTABLE)->tt == TNIL)
 
 void luaV_execute(lua_State *L, CallInfo *entryci) {
-  static void *const disptab[NUM_OPCODES] = {OPCODE_LIST(OPLABEL)};
+  static void *const disptab[2 * NUM_OPCODES] = {OPCODE_LIST(OPLABEL) OPCODE_LIST(MARKLABEL)};
   /* the running frame is always L->ci; keeping it out of a register leaves
      the callee-saved ones to the hot values */
   (void)entryci;
+  const CBlock outer = L->Cstack;
+  const size_t outerblocks = L->Cblocks.size();
   const TValue *k;
   TValue *base;
   const uint32_t *pc;
   TValue *sp;
   uint32_t i;
+  bool unmarked;   /* running the code without marks of a function that has marks */
 reentry:
   {
     CallInfo *ci = L->ci;
@@ -335,6 +358,7 @@ reentry:
       }
       ci->pc = pc;
     }
+    unmarked = p->fastcode != p->code && !(pc >= p->code && pc <= p->code + p->sizecode);
   }
   sp = L->top;
   vmnext();
@@ -744,27 +768,12 @@ reentry:
     vmnext();
   }
   vmcase(SETLINE) {
-    int line = (int)GETA(i);
-    CallInfo *ci = L->ci;
-    if (ci->line != line) {
-      ci->line = line;
-      lua_LineHookFunction h = L->linehook;
-      if (h) {
-        /* the hook runs as C code with a block of its own above the frame */
-        CBlock saved = L->Cstack;
-        size_t nb = L->Cblocks.size();
-        int t = (int)(sp - L->stack);
-        L->top = sp;
-        L->Cstack.base = L->Cstack.lua2C = t;
-        L->Cstack.num = 0;
-        h(line);
-        L->Cstack = saved;
-        L->top = sp;
-        if (L->Cblocks.size() != nb) L->Cblocks.resize(nb);
-      }
-    }
+    LINEEVENT((int)GETA(i));
     vmnext();
   }
+  /* a line mark fused with the instruction after it */
+#define MARKCASE(n) M_##n: { LINEEVENT((int)GETA(i)); i = *pc++; goto L_##n; }
+  OPCODE_LIST(MARKCASE)
 
 }
 

@@ -80,6 +80,58 @@ TEST_F(RunControlTest, PauseHoldsARunningLoopAndStopEndsItOnceThenTheStatementPa
   EXPECT_EQ(luaNumber("loop_done"), 1);
 }
 
+// After Play the running function's source is looked up again only when a
+// call or a return came since the last line: a pause in a loop of a function
+// from another file shows that file, and after the function has returned, a
+// pause shows its caller's file again.
+TEST_F(RunControlTest, PauseAfterPlayShowsTheFileOfTheFunctionThatRuns) {
+  activate();
+  const std::string lib = writeFile(dir / "spin.lua",
+                                    "function spin()\n"
+                                    "  while not finish do\n"
+                                    "    count = count + 1\n"
+                                    "  end\n"
+                                    "end\n");
+  const std::string main = writeFile(dir / "main.lua",
+                                     "count = 0\n"
+                                     "dofile(" + luaQuoted(lib) + ")\n"
+                                     "spin()\n"
+                                     "finish = nil\n"
+                                     "while not finish do\n"
+                                     "  count = count + 1\n"
+                                     "end\n");
+  auto playThenPause = [] {
+    QTimer::singleShot(40, [] { trovatest::click(pauseButton()); });
+    trovatest::click(playButton());
+  };
+  runCommand(dofileCommand(main), [&](int n) {
+    switch (n) {
+      case 0:
+        playThenPause();
+        return true;
+      case 1: {
+        EXPECT_EQ(label(), "[ " + lib + " ]");
+        int line = caretLine();
+        EXPECT_TRUE(line >= 2 && line <= 4) << line;
+        runLua("finish = 1");
+        playThenPause();
+        return true;
+      }
+      case 2: {
+        EXPECT_EQ(label(), "[ " + main + " ]");
+        int line = caretLine();
+        EXPECT_TRUE(line >= 5 && line <= 7) << line;
+        runLua("finish = 1");
+        trovatest::click(playButton());
+        return true;
+      }
+    }
+    return false;
+  });
+  EXPECT_EQ(title(), "Lua Debug (Active)");
+  EXPECT_GT(luaNumber("count"), 0);
+}
+
 TEST_F(RunControlTest, StopInsideDostringEndsTheWholeCommand) {
   activate();
   const std::string command = dofileCommand(fixture("inner_loop.lua"));
