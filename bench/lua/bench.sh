@@ -4,6 +4,7 @@
 # must print the same line. Then the cost of an empty line hook on a tight
 # loop and on each of these programs.
 # Prints: RESULT <label> <lua32 seconds> <peer seconds>
+# Last, the tight loop under a line hook written in Lua, against lua5.4.
 # Usage: bench/lua/bench.sh BUILD_DIR [NAME...]
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -59,6 +60,22 @@ if [ $# -eq 0 ]; then
   else
     echo "bench/lua: $hook is missing (configure with -DVELMORA_BUILD_BENCH=ON)" >&2
     status=1
+  fi
+  # The same tight loop under a line hook written in Lua, against lua5.4 with
+  # its own Lua line hook: each prints its loop's seconds and result.
+  if [ -n "$peer" ]; then
+    best=""; peer_best=""
+    for ((k = 0; k < runs; k++)); do
+      ours="$("$lua32" -d "$here/luahook/lua32.lua")" || { echo "bench/lua: luahook failed: $ours" >&2; status=1; break; }
+      theirs="$("$peer" "$here/luahook/lua54.lua")" || { echo "bench/lua: luahook failed under lua5.4: $theirs" >&2; status=1; break; }
+      if [ "${ours#* }" != "${theirs#* }" ]; then
+        echo "bench/lua: luahook prints '${ours#* }' under lua32 but '${theirs#* }' under lua5.4" >&2
+        status=1; break
+      fi
+      if [ -z "$best" ] || awk -v a="${ours%% *}" -v b="$best" 'BEGIN { exit !(a < b) }'; then best="${ours%% *}"; fi
+      if [ -z "$peer_best" ] || awk -v a="${theirs%% *}" -v b="$peer_best" 'BEGIN { exit !(a < b) }'; then peer_best="${theirs%% *}"; fi
+    done
+    [ -n "$best" ] && [ -n "$peer_best" ] && echo "RESULT luahook/tight-loop $best $peer_best"
   fi
 fi
 exit $status
