@@ -108,11 +108,21 @@ void dbgSetState(int state) {
   for (int i = 0; i < 6; ++i) TrovaSetAttribute(controls[i], "ACTIVE", kActivity[state][i]);
 }
 
+namespace {
+
+// The depth found last time. Calls and returns move the depth by one at a
+// time, so the next answer is nearly always this one or a neighbour of it,
+// each confirmed with two lookups.
+int lastDepth = -1;
+
+bool isDepth(int d) {
+  return (d < 0 || lua_stackedfunction(d) != LUA_NOOBJECT) && lua_stackedfunction(d + 1) == LUA_NOOBJECT;
+}
+
 // Levels exist from 0 up to some last one and none beyond it, so the first
-// missing level is found by doubling and halving: every call and return asks
-// for the depth, and walking a deep stack level by level would cost as much
-// as the call itself.
-int dbgStackDepth() {
+// missing level is found by doubling and halving: walking a deep stack level
+// by level would cost as much as the call itself.
+int searchDepth() {
   if (lua_stackedfunction(0) == LUA_NOOBJECT) return -1;
   int present = 0, missing = 1;  // level `present` exists, level `missing` may not
   while (lua_stackedfunction(missing) != LUA_NOOBJECT) {
@@ -127,6 +137,15 @@ int dbgStackDepth() {
       missing = mid;
   }
   return present;
+}
+
+}  // namespace
+
+// Every call and return asks for the depth.
+int dbgStackDepth() {
+  for (int guess : {lastDepth, lastDepth + 1, lastDepth - 1})
+    if (guess >= -1 && isDepth(guess)) return lastDepth = guess;
+  return lastDepth = searchDepth();
 }
 
 namespace {

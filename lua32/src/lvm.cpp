@@ -303,7 +303,10 @@ long luaI_fuzzsteps = 0;
 /* A new line: record it, and call the line hook if there is one. The hook
    runs as C code with a block of its own above the frame; the C block that
    was in force before (the same for the whole run of this loop: C calls and
-   hooks put it back) is restored from the copy taken at entry. */
+   hooks put it back) is restored from the copy taken at entry. Whatever the
+   hook leaves above sp is not looked at: every use of L->top in this loop
+   comes after a SYNC. Blocks that a hook began and never ended are dropped
+   when the loop returns. */
 #define LINEEVENT(line_)                                                         \
   do {                                                                           \
     int line = (line_);                                                          \
@@ -317,8 +320,6 @@ long luaI_fuzzsteps = 0;
         L->Cstack = CBlock{t, 0, t};                                             \
         h(line);                                                                 \
         L->Cstack = outer;                                                       \
-        L->top = sp;                                                             \
-        if (L->Cblocks.size() != outerblocks) L->Cblocks.resize(outerblocks);    \
       }                                                                          \
     }                                                                            \
   } while (0)
@@ -741,7 +742,11 @@ reentry:
     int entry = ci->entry;
     L->ci = --ci;
     L->top = sp;
-    if (entry) return;
+    if (entry) {
+      /* blocks that a line hook began and never ended go with the loop */
+      if (L->Cblocks.size() != outerblocks) L->Cblocks.resize(outerblocks);
+      return;
+    }
     goto reentry;
   }
   vmcase(CLOSURE) {

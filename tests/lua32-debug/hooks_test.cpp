@@ -221,6 +221,26 @@ TEST_F(Hooks, HooksFireInsideHooks) {
   lua_endblock();
 }
 
+// A hook that begins blocks and never ends them does not disturb the C code
+// around the run: each run's own block ends where it began, so runs repeated
+// far beyond the stack's size all succeed and leave the stack as it was.
+void leaking_line_hook(int) { lua_beginblock(); }
+
+TEST_F(Hooks, BlocksThatAHookLeavesOpenEndWithTheRun) {
+  lua_setlinehook(leaking_line_hook);
+  int failures = 0;
+  for (int k = 0; k < 20000; ++k) {
+    lua_beginblock();
+    if (lua_dostring("x = 1\ny = 2\nz = x + y") != 0) ++failures;
+    lua_endblock();
+  }
+  lua_setlinehook(nullptr);
+  EXPECT_EQ(failures, 0);
+  lua_beginblock();
+  EXPECT_EQ(lua_getnumber(lua_getglobal("z")), 3);
+  lua_endblock();
+}
+
 // Without a line hook, functions compiled with line information run without
 // their marks; the current line is still known, and a hook set in the middle
 // of a function takes effect in that same activation.
