@@ -71,6 +71,20 @@ void dbgToggleBreak(int line) {
   }
 }
 
+namespace {
+
+// A new listing loses the selection, which shows the paused line: a listing
+// that differs only in its marks takes the same selection again.
+void storeMarkedListing(const char *listing) {
+  const char *selection = TrovaGetAttribute(dbgSourceView, "SELECTION");
+  char *kept = selection ? utlStrDup(selection) : nullptr;
+  TrovaStoreAttribute(dbgSourceView, "VALUE", listing);
+  if (kept) TrovaStoreAttribute(dbgSourceView, "SELECTION", kept);
+  free(kept);
+}
+
+}  // namespace
+
 void dbgMarkBreakLine(int line) {
   const char *value = TrovaGetAttribute(dbgSourceView, "VALUE");
   if (!value) return;
@@ -78,7 +92,7 @@ void dbgMarkBreakLine(int line) {
   char *mark = findMark(copy, line);
   if (mark && *mark) {
     *mark = dbgIsBreakLine(line) ? 'B' : ' ';
-    TrovaStoreAttribute(dbgSourceView, "VALUE", copy);
+    storeMarkedListing(copy);
   }
   free(copy);
 }
@@ -195,7 +209,7 @@ int luaDebugRemoveAllBreaks(TrovaHandle *) {
     char *next = std::strchr(line, '\n');
     line = next ? next + 1 : nullptr;
   }
-  if (changed) TrovaStoreAttribute(dbgSourceView, "VALUE", copy);
+  if (changed) storeMarkedListing(copy);
   free(copy);
   return TROVA_DEFAULT;
 }

@@ -22,11 +22,15 @@ char       *luaL_check_lstr(int numArg, long *len);
 #define     luaL_opt_string(n, d) (luaL_opt_lstr((n), (d), NULL))
 char       *luaL_opt_lstr(int numArg, const char *def, long *len);
 double      luaL_check_number(int numArg);
-#define     luaL_check_int(n)     ((int)luaL_check_number(n))
-#define     luaL_check_long(n)    ((long)luaL_check_number(n))
+#define     luaL_check_int(n)     (luaL_toint(luaL_check_number(n)))
+#define     luaL_check_long(n)    (luaL_tolong(luaL_check_number(n)))
 double      luaL_opt_number(int numArg, double def);
-#define     luaL_opt_int(n,d)     ((int)luaL_opt_number(n,d))
-#define     luaL_opt_long(n,d)    ((long)luaL_opt_number(n,d))
+#define     luaL_opt_int(n,d)     (luaL_toint(luaL_opt_number(n,d)))
+#define     luaL_opt_long(n,d)    (luaL_tolong(luaL_opt_number(n,d)))
+/* A number as an int or a long, its fraction dropped; a number beyond the
+   type's range (or NaN) gives the type's most negative value. */
+int         luaL_toint(double d);
+long        luaL_tolong(double d);
 lua_Object  luaL_functionarg(int arg);
 lua_Object  luaL_tablearg(int arg);
 lua_Object  luaL_nonnullarg(int numArg);

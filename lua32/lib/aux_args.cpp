@@ -1,4 +1,5 @@
 // Argument checks and error raising of the auxiliary library.
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +43,16 @@ double luaL_check_number(int numArg) {
   lua_Object o = lua_getparam(numArg);
   luaL_arg_check(lua_isnumber(o), numArg, "number expected");
   return lua_getnumber(o);
+}
+
+int luaL_toint(double d) {
+  if (!(d > -2147483649.0 && d < 2147483648.0)) return INT_MIN;
+  return static_cast<int>(d);
+}
+
+long luaL_tolong(double d) {
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return LONG_MIN;
+  return static_cast<long>(d);
 }
 
 double luaL_opt_number(int numArg, double def) {

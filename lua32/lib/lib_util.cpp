@@ -72,12 +72,6 @@ std::string lib_number_text(double d) {
   return buf;
 }
 
-int lib_double_to_int(double d) {
-  if (!(d > -2147483649.0 && d < 2147483648.0)) return INT_MIN;
-  return static_cast<int>(d);
-}
+int lib_double_to_int(double d) { return luaL_toint(d); }
 
-long lib_double_to_long(double d) {
-  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return LONG_MIN;
-  return static_cast<long>(d);
-}
+long lib_double_to_long(double d) { return luaL_tolong(d); }

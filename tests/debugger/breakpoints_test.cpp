@@ -75,6 +75,8 @@ TEST_F(BreakpointsTest, CtrlBAndTheBButtonToggleTheCaretLineAndPauseThere) {
         if (n == 3) {
           trovatest::click(breakButton());
           EXPECT_EQ(listingLine(7), "007: |   local c = b + 1");
+          // the paused line stays highlighted
+          EXPECT_EQ(attr(sourceView(), "SELECTION"), "7,1:7,7");
         }
         trovatest::click(playButton());
         return true;

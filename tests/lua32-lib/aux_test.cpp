@@ -57,6 +57,22 @@ TEST_F(Aux, DefaultsOnlyForAbsentArguments) {
   EXPECT_EQ(error_of("check('opt_string', nil)"), "bad argument #2 to function `check' (string expected)");
 }
 
+// Numbers beyond the range of int and long reach the libraries as the most
+// negative value (as a plain conversion gives on this machine), never as an
+// undefined conversion: the sanitized build checks the latter.
+TEST_F(Aux, NumbersOutOfRangeConvertToTheMostNegativeValue) {
+  EXPECT_EQ(eval("check('check_int', 1e40)"), "-2147483648");
+  EXPECT_EQ(eval("check('check_int', -1e40)"), "-2147483648");
+  EXPECT_EQ(eval("check('check_int', 0/0)"), "-2147483648");
+  EXPECT_EQ(eval("check('check_int', -7.9)"), "-7");
+  EXPECT_EQ(eval("strrep('x', 1e40)"), "");
+  EXPECT_EQ(eval("strsub('abc', 1e40)"), "abc");
+  EXPECT_EQ(eval("strsub('abc', 2, 1e300)"), "");
+  EXPECT_EQ(eval("getstack(1e40)"), "nil");
+  EXPECT_EQ(error_of("settagmethod(1e40, 'index', print)").empty(), false);
+  EXPECT_EQ(error_of("copytagmethods(1e40, -1e40)").empty(), false);
+}
+
 TEST_F(Aux, ChecksAndTheirTexts) {
   EXPECT_EQ(eval("check('check_lstr', 'a\\0b')"), "3");
   EXPECT_EQ(eval("check('check_int', 2.9)"), "2");
