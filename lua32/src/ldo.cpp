@@ -135,20 +135,6 @@ void luaD_callhook(lua_State *L, CallInfo *ci, int isreturn) {
   L->Cblocks.resize(nb);
 }
 
-void luaD_linehook(lua_State *L, int line) {
-  lua_LineHookFunction h = L->linehook;
-  CBlock saved = L->Cstack;
-  TValue *savedtop = L->top;
-  int t = (int)(savedtop - L->stack);
-  size_t nb = L->Cblocks.size();
-  L->Cstack.base = L->Cstack.lua2C = t;
-  L->Cstack.num = 0;
-  h(line);
-  L->Cstack = saved;
-  L->top = savedtop;
-  if (L->Cblocks.size() != nb) L->Cblocks.resize(nb);
-}
-
 void luaD_call(lua_State *L, TValue *func, int nresults) {
   if (++L->nCcalls > MAX_C_CALLS) {
     L->nCcalls--;

@@ -174,7 +174,6 @@ void luaD_call(lua_State *L, TValue *func, int nresults);
 CallInfo *luaD_precall_lua(lua_State *L, TValue *func, int nresults);
 void luaD_checkstack(lua_State *L, int n);
 void luaD_callhook(lua_State *L, CallInfo *ci, int isreturn);
-void luaD_linehook(lua_State *L, int line);
 int luaD_protectedparse_and_run(lua_State *L, const char *buff, size_t size, const char *source);
 void luaD_callTM(lua_State *L, const TValue *f, int nargs, int nresults);
 int luaD_pcall(lua_State *L, void (*f)(lua_State *, void *), void *ud);

@@ -347,6 +347,7 @@ reentry:
     k = p->k;
     base = L->stack + ci->base;
     pc = ci->pc;
+    unmarked = false;
     if (p->fastcode != p->code) {
       /* run the version of the code that matches the line hook */
       bool marked = pc >= p->code && pc <= p->code + p->sizecode;
@@ -358,8 +359,8 @@ reentry:
         pc = p->fastcode + p->tofast[pc - p->code];
       }
       ci->pc = pc;
+      unmarked = !L->linehook;
     }
-    unmarked = p->fastcode != p->code && !(pc >= p->code && pc <= p->code + p->sizecode);
   }
   sp = L->top;
   vmnext();
