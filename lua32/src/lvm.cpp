@@ -484,16 +484,21 @@ reentry:
     luaC_checkGC(L);
     vmnext();
   }
-  vmcase(SETLIST) {
-    int n = (int)GETA8(i);
-    double first = (double)GETB(i) * LFIELDS_PER_FLUSH + 1;
-    TValue *items = sp - n;
-    Table *t = items[-1].v.h;
-    SYNC();
-    storelist(L, t, items, n, first);
-    sp = items;
-    vmnext();
+/* A count, B block: the list items above the table, which lies `below'
+   slots under the first item (2 when the record pairs' hidden table is
+   between them) */
+#define SETLISTCASE(OPN, below)                                   \
+  vmcase(OPN) {                                                   \
+    int n = (int)GETA8(i);                                        \
+    double first = (double)GETB(i) * LFIELDS_PER_FLUSH + 1;       \
+    TValue *items = sp - n;                                       \
+    Table *t = items[-(below)].v.h;                               \
+    SYNC();                                                       \
+    storelist(L, t, items, n, first);                             \
+    sp = items;                                                   \
+    vmnext();                                                     \
   }
+  SETLISTCASE(SETLIST, 1)
   vmcase(SETMAP) {
     int n = (int)GETA(i);
     TValue *pairs = sp - 2 * n;
@@ -527,16 +532,7 @@ reentry:
     sp = pairs;
     vmnext();
   }
-  vmcase(SETLISTX) {
-    int n = (int)GETA8(i);
-    double first = (double)GETB(i) * LFIELDS_PER_FLUSH + 1;
-    TValue *items = sp - n;
-    Table *t = items[-2].v.h;
-    SYNC();
-    storelist(L, t, items, n, first);
-    sp = items;
-    vmnext();
-  }
+  SETLISTCASE(SETLISTX, 2)
   vmcase(SETMAPX) {
     int n = (int)GETA(i);
     TValue *pairs = sp - 2 * n;
