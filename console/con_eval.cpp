@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "con_guards.h"
 #include "con_state.h"
+
+using console::state;
 
 lua_Object conGetGlobal(const char *name) {
   lua_Object raw = lua_rawgetglobal(name);
@@ -17,45 +20,36 @@ lua_Object conGetGlobal(const char *name) {
   if (lua_isnil(method)) return raw;
   // The method may raise an error, which outside a protected call would end
   // the program: call it protected and silent; a failure counts as nil.
-  lua_pushcclosure(conSilentError, 0);
-  lua_Object previous = lua_seterrormethod();
+  console::ErrorMethodSwap silent(conSilentError);
   lua_pushstring(name);
   lua_pushobject(raw);
-  lua_Object value = lua_callfunction(method) == 0 ? lua_lua2C(1) : LUA_NOOBJECT;
-  lua_pushobject(previous);
-  lua_seterrormethod();
-  return value;
+  return lua_callfunction(method) == 0 ? lua_lua2C(1) : LUA_NOOBJECT;
 }
 
 void luaConsoleEnterCommand(const char *command) {
-  lua_beginblock();
-  const int outerOutput = conBeginCommandOutput();
-  const int wasHeld = conHoldCaret;
-  if (!wasHeld) conSetHoldCaret(1);
+  {
+    console::LuaBlock block;
+    console::CommandOutput commandOutput;
+    console::CaretHold hold;
 
-  // The caller's text (the command line's own value, say) may change while
-  // the command runs.
-  char *copy = utlStrDup(command);
-  luaConsoleEnterCommandStr(copy);
+    // The caller's text (the command line's own value, say) may change while
+    // the command runs.
+    const std::string copy = command;
+    luaConsoleEnterCommandStr(copy.c_str());
 
-  lua_Object value = conGetGlobal(copy);
-  if (value != LUA_NOOBJECT && !lua_isnil(value)) {
-    conPrintLevel = 0;
-    luaConsolePrintObject(copy, value);
-  } else {
-    conTryCommand(copy);
+    lua_Object value = conGetGlobal(copy.c_str());
+    if (value != LUA_NOOBJECT && !lua_isnil(value)) {
+      state.printLevel = 0;
+      luaConsolePrintObject(copy.c_str(), value);
+    } else {
+      conTryCommand(copy.c_str());
+    }
+    // A command nested in a held run still shows its output at its end.
+    if (!hold.took()) conFlushOutput();
   }
-  free(copy);
 
-  if (!wasHeld)
-    conSetHoldCaret(0);
-  else
-    conFlushOutput();   // a command nested in a held run still shows its output at its end
-  conEndCommandOutput(outerOutput);
-  lua_endblock();
-
-  TrovaSetAttribute(conCommandLine, "VALUE", "");
-  TrovaSetFocus(conCommandLine);
+  TrovaSetAttribute(state.commandLine, "VALUE", "");
+  TrovaSetFocus(state.commandLine);
 }
 
 void conTryCommand(const char *command) {
@@ -63,18 +57,13 @@ void conTryCommand(const char *command) {
   expression += command;
   expression += ')';
 
-  lua_pushcclosure(conSilentError, 0);
-  lua_Object previous = lua_seterrormethod();
-
-  if (lua_dostring(expression.c_str()) == 0) {
-    conPrintResults();
-    lua_pushobject(previous);
-    lua_seterrormethod();
-  } else {
-    lua_pushobject(previous);
-    lua_seterrormethod();
-    lua_dostring(command);
+  bool tried;
+  {
+    console::ErrorMethodSwap silent(conSilentError);
+    tried = lua_dostring(expression.c_str()) == 0;
+    if (tried) conPrintResults();
   }
+  if (!tried) lua_dostring(command);
 }
 
 void conPrintResults() {
@@ -84,13 +73,12 @@ void conPrintResults() {
   for (int i = 1; lua_lua2C(i) != LUA_NOOBJECT; ++i) results.push_back(lua_lua2C(i));
   int n = 1;
   for (lua_Object result : results) {
-    lua_beginblock();
+    console::LuaBlock block;
     char label[32] = "";
     if (results.size() > 1) snprintf(label, sizeof label, "<%d\xB0 return>", n);
-    conPrintLevel = 0;
+    state.printLevel = 0;
     luaConsolePrintObject(label, result);
     ++n;
-    lua_endblock();
   }
 }
 
@@ -99,12 +87,9 @@ void conSilentError() {}
 void conPrint() {
   std::string line;
   for (int i = 1;; ++i) {
-    lua_beginblock();
+    console::LuaBlock block;
     lua_Object arg = lua_lua2C(i);
-    if (arg == LUA_NOOBJECT) {
-      lua_endblock();
-      break;
-    }
+    if (arg == LUA_NOOBJECT) break;
     if (i > 1) line += '\t';
     if (lua_isstring(arg))
       line += lua_getstring(arg);
@@ -120,7 +105,6 @@ void conPrint() {
       line += "<userdata>";
     else
       line += "<unknown>";
-    lua_endblock();
   }
   luaConsoleEnterMessage(line.c_str());
 }

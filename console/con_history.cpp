@@ -5,15 +5,12 @@
 
 #include "con_state.h"
 
-TrovaHandle *conCommandLine;
-utlDList *conHistory;
-utlDListNode *conHistoryCursor;
-int conUpShowsCursor;   // 1: the cursor is what the next Up shows; 0: what is on show
+using console::state;
 
 void luaConsoleEnterCommandStr(const char *command) {
-  utlDListInsertBottom(conHistory, utlStrDup(command));
-  conHistoryCursor = conHistory->tail;
-  conUpShowsCursor = 1;
+  utlDListInsertBottom(state.history, utlStrDup(command));
+  state.historyCursor = state.history->tail;
+  state.upShowsCursor = 1;
   luaConsoleEnterMessagef("> %s", command);
 }
 
@@ -26,49 +23,49 @@ void luaConsoleEnterCommandStrf(const char *fmt, ...) {
 }
 
 int luaConsoleEnterKey(void) {
-  const char *command = TrovaGetAttribute(conCommandLine, "VALUE");
+  const char *command = TrovaGetAttribute(state.commandLine, "VALUE");
   if (command && *command) luaConsoleEnterCommand(command);
   return TROVA_DEFAULT;
 }
 
 int luaConsoleClear(void) {
-  TrovaSetAttribute(conCommandLine, "VALUE", "");
+  TrovaSetAttribute(state.commandLine, "VALUE", "");
   return TROVA_DEFAULT;
 }
 
 int luaConsoleUpList(void) {
-  if (conHistory->head == nullptr) return TROVA_IGNORE;
-  if (!conUpShowsCursor) {
-    if (conHistoryCursor == conHistory->head) return TROVA_IGNORE;   // the oldest is on show
-    conHistoryCursor = conHistoryCursor->previous;
-    conUpShowsCursor = 1;
+  if (state.history->head == nullptr) return TROVA_IGNORE;
+  if (!state.upShowsCursor) {
+    if (state.historyCursor == state.history->head) return TROVA_IGNORE;   // the oldest is on show
+    state.historyCursor = state.historyCursor->previous;
+    state.upShowsCursor = 1;
   }
-  TrovaStoreAttribute(conCommandLine, "VALUE", static_cast<const char *>(conHistoryCursor->data));
-  if (conHistoryCursor->previous) {
-    conHistoryCursor = conHistoryCursor->previous;
-    conUpShowsCursor = 1;
+  TrovaStoreAttribute(state.commandLine, "VALUE", static_cast<const char *>(state.historyCursor->data));
+  if (state.historyCursor->previous) {
+    state.historyCursor = state.historyCursor->previous;
+    state.upShowsCursor = 1;
   } else {
-    conUpShowsCursor = 0;
+    state.upShowsCursor = 0;
   }
   return TROVA_IGNORE;
 }
 
 int luaConsoleDownList(void) {
-  if (conHistory->head == nullptr) return TROVA_IGNORE;
-  if (conUpShowsCursor) {
-    if (conHistoryCursor == conHistory->tail) return TROVA_IGNORE;   // already past the newest
-    conHistoryCursor = conHistoryCursor->next;
-    conUpShowsCursor = 0;
+  if (state.history->head == nullptr) return TROVA_IGNORE;
+  if (state.upShowsCursor) {
+    if (state.historyCursor == state.history->tail) return TROVA_IGNORE;   // already past the newest
+    state.historyCursor = state.historyCursor->next;
+    state.upShowsCursor = 0;
   }
-  utlDListNode *next = conHistoryCursor->next;
+  utlDListNode *next = state.historyCursor->next;
   if (next) {
-    conHistoryCursor = next;
-    conUpShowsCursor = 0;
-    TrovaStoreAttribute(conCommandLine, "VALUE", static_cast<const char *>(next->data));
+    state.historyCursor = next;
+    state.upShowsCursor = 0;
+    TrovaStoreAttribute(state.commandLine, "VALUE", static_cast<const char *>(next->data));
   } else {
-    conHistoryCursor = conHistory->tail;
-    conUpShowsCursor = 1;
-    TrovaSetAttribute(conCommandLine, "VALUE", "");
+    state.historyCursor = state.history->tail;
+    state.upShowsCursor = 1;
+    TrovaSetAttribute(state.commandLine, "VALUE", "");
   }
   return TROVA_IGNORE;
 }

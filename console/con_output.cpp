@@ -1,9 +1,9 @@
 // The output pane: appending lines under the size limit, shrinking the limit,
 // the size dialog, clearing and the caret hold.
 //
-// The console keeps the pane's text in a model of its own (paneText from
-// paneStart on) and hands it whole to the element. Dropping old lines only
-// moves paneStart; the dropped front is compacted away once it is at least as
+// The console keeps the pane's text in a model of its own (pane.text from
+// pane.start on) and hands it whole to the element. Dropping old lines only
+// moves pane.start; the dropped front is compacted away once it is at least as
 // long as the text kept, so each message costs time in proportion to its own
 // length and not to the pane's.
 #include <chrono>
@@ -12,53 +12,56 @@
 #include <cstring>
 #include <string>
 
+#include "con_batching.h"
 #include "con_state.h"
 #include "luadebug.h"
 
-TrovaHandle *conOutput;
-int conOutputSize;
-int conHoldCaret;
+using console::state;
 
 namespace {
 
-std::string paneText;      // the model; the pane's text starts at paneStart
-size_t paneStart;
-bool paneDirty;            // the model holds text the element has not received
+struct PaneModel {
+  std::string text;    // the pane's text starts at start
+  size_t start = 0;
+  bool dirty = false;  // holds text the element has not received
 
-// Batching the pane inside a command (see conFlushOutput).
-bool deferring;            // the command started without debug hooks
-long commandMessages;      // messages written since the command started
-constexpr long kShownAtOnce = 100;   // a command's first lines always reach the element
-constexpr std::chrono::milliseconds kMaxLag{20};
-std::chrono::steady_clock::time_point lastStore;
+  // The batching of a command's lines (con_batching.h).
+  bool deferring = false;   // the command started without debug hooks
+  long commandMessages = 0; // messages written since the command started
+  std::chrono::steady_clock::time_point lastStore;
+};
 
-size_t paneLength() { return paneText.size() - paneStart; }
-const char *paneData() { return paneText.c_str() + paneStart; }
+PaneModel pane;
+
+size_t paneLength() { return pane.text.size() - pane.start; }
+const char *paneData() { return pane.text.c_str() + pane.start; }
 
 void dropFront(size_t count) {
-  paneStart += count;
-  if (paneStart >= paneLength()) {
-    paneText.erase(0, paneStart);
-    paneStart = 0;
+  pane.start += count;
+  if (pane.start >= paneLength()) {
+    pane.text.erase(0, pane.start);
+    pane.start = 0;
   }
 }
 
 void replacePane(std::string text) {
-  paneText = std::move(text);
-  paneStart = 0;
+  pane.text = std::move(text);
+  pane.start = 0;
 }
 
-void moveCaretToEnd() { TrovaSetAttribute(conOutput, "CARET", "65535,65535"); }
+void moveCaretToEnd() { TrovaSetAttribute(state.output, "CARET", "65535,65535"); }
 
 void storePane() {
-  TrovaStoreAttribute(conOutput, "VALUE", paneData());
-  paneDirty = false;
-  lastStore = std::chrono::steady_clock::now();
+  TrovaStoreAttribute(state.output, "VALUE", paneData());
+  pane.dirty = false;
+  pane.lastStore = std::chrono::steady_clock::now();
 }
 
 bool mayDefer() {
-  if (conHoldCaret == 0 || !deferring || ++commandMessages <= kShownAtOnce) return false;
-  if (std::chrono::steady_clock::now() - lastStore >= kMaxLag) return false;
+  using namespace console::batching;
+  if (state.holdCaret == 0 || !pane.deferring || ++pane.commandMessages <= kShownAtOnce)
+    return false;
+  if (std::chrono::steady_clock::now() - pane.lastStore >= kMaxLag) return false;
   return !conDebugHooksInstalled();
 }
 
@@ -92,42 +95,40 @@ std::string conFormatV(const char *fmt, va_list args) {
 }
 
 void conResetOutput() {
-  paneText.clear();
-  paneText.shrink_to_fit();
-  paneStart = 0;
-  paneDirty = false;
-  deferring = false;
-  if (conOutput) TrovaSetAttribute(conOutput, "VALUE", "");
+  pane = PaneModel();
+  if (state.output) TrovaSetAttribute(state.output, "VALUE", "");
 }
 
 void conFlushOutput() {
-  if (paneDirty) storePane();
+  if (pane.dirty) storePane();
 }
 
 int conBeginCommandOutput() {
-  const int outer = deferring;
+  const int outer = pane.deferring;
   // With the debugger's hooks in place the toolkit runs during the command
   // (and goes on running in a pause, when the hooks are taken out), so the
   // pane must follow every line.
-  deferring = !conDebugHooksInstalled();
-  commandMessages = 0;
+  pane.deferring = !conDebugHooksInstalled();
+  pane.commandMessages = 0;
   return outer;
 }
 
-void conEndCommandOutput(int outer) { deferring = outer != 0; }
+void conEndCommandOutput(int outer) { pane.deferring = outer != 0; }
 
 void conSetHoldCaret(int hold) {
+  // The switch changes first, so that a pane that can not take the text
+  // (an allocation failing) still leaves the hold released.
+  state.holdCaret = hold;
   if (hold == 0) {
     conFlushOutput();
     moveCaretToEnd();
   }
-  conHoldCaret = hold;
 }
 
 void luaConsoleEnterMessage(const char *text) {
   const long long V = static_cast<long long>(paneLength());
   const long long L = static_cast<long long>(strlen(text));
-  const long long M = conOutputSize;
+  const long long M = state.outputSize;
   const char *keep = text;     // the part of the message that stays
   long long keepLength = L;
 
@@ -147,15 +148,15 @@ void luaConsoleEnterMessage(const char *text) {
       keep = text + (L - keepLength);
     }
   }
-  paneText.append(keep, static_cast<size_t>(keepLength));
-  paneText.push_back('\n');
+  pane.text.append(keep, static_cast<size_t>(keepLength));
+  pane.text.push_back('\n');
 
   if (mayDefer()) {
-    paneDirty = true;
+    pane.dirty = true;
     return;
   }
   storePane();
-  if (conHoldCaret == 0) moveCaretToEnd();
+  if (state.holdCaret == 0) moveCaretToEnd();
 }
 
 void luaConsoleEnterMessagef(const char *fmt, ...) {
@@ -167,9 +168,9 @@ void luaConsoleEnterMessagef(const char *fmt, ...) {
 }
 
 int luaConsoleOutputSize(int size) {
-  const int previous = conOutputSize;
+  const int previous = state.outputSize;
   if (size <= 0) return previous;   // 0 asks; a negative limit is refused the same way
-  conOutputSize = size;
+  state.outputSize = size;
   if (size >= previous) return previous;
 
   const char *t = paneData();
@@ -181,7 +182,7 @@ int luaConsoleOutputSize(int size) {
   kept.push_back('\n');
   replacePane(std::move(kept));
   storePane();
-  if (conHoldCaret == 0) moveCaretToEnd();
+  if (state.holdCaret == 0) moveCaretToEnd();
   return previous;
 }
 
@@ -193,14 +194,14 @@ int luaConsoleOutputSizeDlg(void) {
 
 const char *luaConsoleGetOutput(void) {
   conFlushOutput();
-  const char *value = TrovaGetAttribute(conOutput, "VALUE");
+  const char *value = TrovaGetAttribute(state.output, "VALUE");
   return value ? value : "";
 }
 
 int luaConsoleClearOutput(void) {
-  paneText.clear();
-  paneStart = 0;
-  paneDirty = false;
-  TrovaSetAttribute(conOutput, "VALUE", "");
+  pane.text.clear();
+  pane.start = 0;
+  pane.dirty = false;
+  TrovaSetAttribute(state.output, "VALUE", "");
   return TROVA_DEFAULT;
 }

@@ -6,12 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "con_guards.h"
 #include "con_state.h"
 #include "luadebug.h"
 
-int conPrintLevel;
-int conPrintTableRef = -1;
-int conStringTag = -1;
+using console::state;
 
 const char *const conPrintTableSource =
     "function lcPrintTable(t)\n"
@@ -70,23 +69,21 @@ void printNumber(const char *indent, const char *name, double x) {
 }
 
 void printTable(const char *name, lua_Object table) {
-  if (conPrintLevel == 6) {
-    luaConsoleEnterMessagef("%s{table too deep}", indentation(conPrintLevel));
+  if (state.printLevel == 6) {
+    luaConsoleEnterMessagef("%s{table too deep}", indentation(state.printLevel));
     return;
   }
-  luaConsoleEnterMessagef("%s%s = ", indentation(conPrintLevel), name);
-  luaConsoleEnterMessagef("%s{", indentation(conPrintLevel));
-  ++conPrintLevel;
-  const bool holdHere = conHoldCaret == 0;
-  if (holdHere) conSetHoldCaret(1);
-
-  lua_Object walker = lua_getref(conPrintTableRef);
-  lua_pushobject(table);
-  lua_callfunction(walker);   // an error ends the walk; the brace still closes
-
-  if (holdHere) conSetHoldCaret(0);
-  --conPrintLevel;
-  luaConsoleEnterMessagef("%s}", indentation(conPrintLevel));
+  luaConsoleEnterMessagef("%s%s = ", indentation(state.printLevel), name);
+  luaConsoleEnterMessagef("%s{", indentation(state.printLevel));
+  ++state.printLevel;
+  {
+    console::CaretHold hold;
+    lua_Object walker = lua_getref(state.printTableRef);
+    lua_pushobject(table);
+    lua_callfunction(walker);   // an error ends the walk; the brace still closes
+  }
+  --state.printLevel;
+  luaConsoleEnterMessagef("%s}", indentation(state.printLevel));
 }
 
 void printFunction(const char *indent, const char *name, lua_Object function) {
@@ -152,17 +149,16 @@ std::string bracketed(const std::string &key, bool quoted) {
 }  // namespace
 
 int lua_rawisstring(lua_Object object) {
-  if (conStringTag == -1) {
-    lua_beginblock();
+  if (state.stringTag == -1) {
+    console::LuaBlock block;
     lua_pushstring("");
-    conStringTag = lua_tag(lua_pop());
-    lua_endblock();
+    state.stringTag = lua_tag(lua_pop());
   }
-  return lua_tag(object) == conStringTag ? 1 : 0;
+  return lua_tag(object) == state.stringTag ? 1 : 0;
 }
 
 void luaConsolePrintObject(const char *name, lua_Object object) {
-  const char *indent = indentation(conPrintLevel);
+  const char *indent = indentation(state.printLevel);
   if (lua_rawisstring(object))
     luaConsoleEnterMessagef("%s%s = \"%s\"", indent, name, lua_getstring(object));
   else if (lua_isnumber(object))
@@ -180,7 +176,7 @@ void luaConsolePrintObject(const char *name, lua_Object object) {
 }
 
 void conLcPrintVar() {
-  lua_beginblock();
+  console::LuaBlock block;
   lua_Object key = lua_lua2C(1);
   lua_Object value = lua_lua2C(2);
   std::string shown;
@@ -192,7 +188,6 @@ void conLcPrintVar() {
     shown = bracketed(keyText(key), false);
   }
   luaConsolePrintObject(shown.c_str(), value);
-  lua_endblock();
 }
 
 void conLcPrintFuncVar() {

@@ -4,6 +4,7 @@
 #ifndef CON_STATE_H
 #define CON_STATE_H
 
+#include <cstdarg>
 #include <string>
 
 #include "lua.h"
@@ -12,45 +13,56 @@
 
 #pragma GCC visibility push(hidden)
 
-// ---- window and elements ----------------------------------------------------
+namespace console {
 
-extern TrovaHandle *conDialog;
-extern TrovaHandle *conCommandLine;
-extern TrovaHandle *conOutput;
-extern int conCloseResult;
+// One console per process. luaConsoleCreate sets every member (resetState in
+// con_window.cpp); luaConsoleKill releases the history, the walker reference
+// and the dialog.
+struct State {
+  // window and elements
+  TrovaHandle *dialog;       // the "luaConsole" dialog
+  TrovaHandle *commandLine;  // the one-line text the user types commands into
+  TrovaHandle *output;       // the read-only multi-line output pane
+  int closeResult;           // what the close callback returns
+
+  // output pane (con_output.cpp)
+  int outputSize;            // limit of the pane's text, in characters; 32768 at start
+  int holdCaret;             // nonzero: the caret stays where it is
+
+  // command history (con_history.cpp): oldest at head, newest at tail; every
+  // node's data is a utlStrDup copy owned by the list.
+  utlDList *history;
+  utlDListNode *historyCursor;  // the node Up and Down work from; NULL before the first command
+  int upShowsCursor;            // 1: the cursor is what the next Up shows; 0: what is on show
+
+  // value printer (con_printer.cpp)
+  int printLevel;            // 0 for a top-level value, up to 6
+  int printTableRef;         // locked reference to the table walker; -1 when none
+  int stringTag;             // the tag of strings; -1 until first needed
+};
+
+extern State state;
+
+}  // namespace console
 
 // ---- output pane (con_output.cpp) -------------------------------------------
 
-extern int conOutputSize;   // limit of the pane's text, in characters
-extern int conHoldCaret;    // nonzero: the caret stays where it is
-
 // Empties the pane's text model and the element; called by luaConsoleCreate
-// once conOutput exists.
+// once the pane exists.
 void conResetOutput();
 void conSetHoldCaret(int hold);
 // Hands the text model to the element when it holds text the element has not
-// seen yet. While a console command runs with the caret held, a message may
-// stay in the model only when nothing can show it before the command returns
-// to the toolkit: the command started with no debug hook installed and none is
-// installed now. Even then the first lines of a command reach the element at
-// once, and after them the element is never more than a few milliseconds
-// behind, so that a dialog the command opens (a message box, say) finds the
-// pane current or nearly so. Every other change reaches the element at once; the command
-// flushes at its end.
+// seen yet; the batching rule is stated in con_batching.h.
 void conFlushOutput();
 // Called as a command starts and ends; the result of the first is the
 // argument of the second, so that nested commands restore the outer state.
 int conBeginCommandOutput();
 void conEndCommandOutput(int outer);
 // A debug hook runs the toolkit's event loop while Lua code runs (the
-// debugger's line hook does, once per line).
+// debugger's line hook does, once in a while).
 bool conDebugHooksInstalled();
 
 // ---- command line and history (con_history.cpp) -----------------------------
-
-extern utlDList *conHistory;
-extern utlDListNode *conHistoryCursor;
-extern int conUpShowsCursor;
 
 int conEnterKeyAction(TrovaHandle *self);
 int conClearAction(TrovaHandle *self);
@@ -73,10 +85,6 @@ void conPrint();
 void conErrorMessage();
 
 // ---- value printer (con_printer.cpp) ----------------------------------------
-
-extern int conPrintLevel;       // 0 for a top-level value, up to 6
-extern int conPrintTableRef;    // locked reference to the table walker; -1 when none
-extern int conStringTag;        // the tag of strings; -1 until first needed
 
 void conLcPrintVar();
 void conLcPrintFuncVar();

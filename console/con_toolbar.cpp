@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "con_guards.h"
 #include "con_state.h"
 
 namespace {
@@ -23,9 +24,8 @@ void popupMenu(const char *first, const char *firstAction, const char *second,
 }
 
 void callGlobal(const char *name) {
-  lua_beginblock();
+  console::LuaBlock block;
   lua_callfunction(conGetGlobal(name));
-  lua_endblock();
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "con_guards.h"
 #include "con_state.h"
 
-TrovaHandle *conDialog;
-int conCloseResult;
+namespace console {
+State state;
+}
+
+using console::state;
 
 namespace {
 
-int closeAction(TrovaHandle *) { return conCloseResult; }
+int closeAction(TrovaHandle *) { return state.closeResult; }
 
 void registerActions() {
   TrovaSetFunction("luaConsoleOutputSizeDlg", conOutputSizeDlgAction);
@@ -42,32 +46,32 @@ TrovaHandle *buildToolbar() {
 }
 
 void buildDialog(const char *parent) {
-  conCommandLine = TrovaSetAttributes(TrovaText("do_nothing"), "EXPAND=HORIZONTAL");
-  TrovaHandle *lineFrame = TrovaSetAttributes(TrovaFrame(TrovaVbox(conCommandLine, nullptr)),
+  state.commandLine = TrovaSetAttributes(TrovaText("do_nothing"), "EXPAND=HORIZONTAL");
+  TrovaHandle *lineFrame = TrovaSetAttributes(TrovaFrame(TrovaVbox(state.commandLine, nullptr)),
                                               "TITLE=\"Command Line:\"");
-  conOutput = TrovaSetAttributes(TrovaMultiLine("do_nothing"), "EXPAND=YES");
+  state.output = TrovaSetAttributes(TrovaMultiLine("do_nothing"), "EXPAND=YES");
   TrovaHandle *outputFrame =
-      TrovaSetAttributes(TrovaFrame(TrovaVbox(conOutput, nullptr)), "TITLE=Output:");
+      TrovaSetAttributes(TrovaFrame(TrovaVbox(state.output, nullptr)), "TITLE=Output:");
   TrovaHandle *column = TrovaSetAttributes(TrovaVbox(buildToolbar(), lineFrame, outputFrame, nullptr),
                                            "MARGIN=5x5, GAP=5");
-  conDialog = TrovaDialog(column);
+  state.dialog = TrovaDialog(column);
 
-  TrovaSetAttribute(conCommandLine, "K_UP", "luaConsoleUpList");
-  TrovaSetAttribute(conCommandLine, "K_DOWN", "luaConsoleDownList");
-  TrovaSetAttribute(conCommandLine, "K_ESC", "luaConsoleClear");
-  TrovaSetAttribute(conCommandLine, "FONT", "COURIER_NORMAL_12");
-  TrovaSetAttribute(conOutput, "READONLY", "YES");
-  TrovaSetAttribute(conOutput, "BGCOLOR", "224 224 224");
-  TrovaSetAttribute(conOutput, "FONT", "COURIER_NORMAL_12");
+  TrovaSetAttribute(state.commandLine, "K_UP", "luaConsoleUpList");
+  TrovaSetAttribute(state.commandLine, "K_DOWN", "luaConsoleDownList");
+  TrovaSetAttribute(state.commandLine, "K_ESC", "luaConsoleClear");
+  TrovaSetAttribute(state.commandLine, "FONT", "COURIER_NORMAL_12");
+  TrovaSetAttribute(state.output, "READONLY", "YES");
+  TrovaSetAttribute(state.output, "BGCOLOR", "224 224 224");
+  TrovaSetAttribute(state.output, "FONT", "COURIER_NORMAL_12");
 
-  if (parent) TrovaSetAttribute(conDialog, "PARENTDIALOG", parent);
-  TrovaSetAttribute(conDialog, "CLOSE_CB", "luaConsoleClose");
-  TrovaSetAttribute(conDialog, "TITLE", "Lua Console");
-  TrovaSetAttribute(conDialog, "K_CR", "luaConsoleEnterKey");
-  TrovaSetAttribute(conDialog, "K_cDEL", "luaConsoleClearOutput");
-  TrovaSetHandle("luaConsole", conDialog);
-  TrovaSetAttribute(conDialog, "SIZE", "300x200");
-  TrovaSetAttribute(conDialog, "ICON", "LuaIcon");
+  if (parent) TrovaSetAttribute(state.dialog, "PARENTDIALOG", parent);
+  TrovaSetAttribute(state.dialog, "CLOSE_CB", "luaConsoleClose");
+  TrovaSetAttribute(state.dialog, "TITLE", "Lua Console");
+  TrovaSetAttribute(state.dialog, "K_CR", "luaConsoleEnterKey");
+  TrovaSetAttribute(state.dialog, "K_cDEL", "luaConsoleClearOutput");
+  TrovaSetHandle("luaConsole", state.dialog);
+  TrovaSetAttribute(state.dialog, "SIZE", "300x200");
+  TrovaSetAttribute(state.dialog, "ICON", "LuaIcon");
 }
 
 void setGlobal(const char *name, lua_CFunction function) {
@@ -93,17 +97,15 @@ void registerLuaFunctions() {
   lua_dostring(conPrintTableSource);
 }
 
-void resetState() {
-  conDialog = conCommandLine = conOutput = nullptr;
-  conHistory = nullptr;
-  conHistoryCursor = nullptr;
-  conUpShowsCursor = 1;
-  conPrintLevel = 0;
-  conCloseResult = 0;
-  conOutputSize = 32768;
-  conHoldCaret = 0;
-  conPrintTableRef = -1;
-  conStringTag = -1;
+void resetState(int closeResult) {
+  state = console::State{};
+  state.closeResult = closeResult;
+  state.outputSize = 32768;
+  state.history = utlCreateDList();
+  state.historyCursor = nullptr;
+  state.upShowsCursor = 1;
+  state.printTableRef = -1;
+  state.stringTag = -1;
 }
 
 }  // namespace
@@ -124,39 +126,38 @@ std::string conAboutText() {
 void conLcAbout() { luaConsoleEnterMessage(conAboutText().c_str()); }
 
 void luaConsoleCreate(const char *parentName, int closeResult) {
-  resetState();
-  conCloseResult = closeResult;
-  conHistory = utlCreateDList();
+  resetState(closeResult);
 
   registerActions();
   buildDialog(parentName);
   conResetOutput();
-  TrovaShowXY(conDialog, 50, 50);
+  TrovaShowXY(state.dialog, 50, 50);
 
   registerLuaFunctions();
   // The table printer keeps the walker it was created with, whatever the
   // global lcPrintTable holds later; the reference keeps it alive.
-  lua_beginblock();
-  lua_pushobject(lua_getglobal("lcPrintTable"));
-  conPrintTableRef = lua_ref(1);
-  lua_endblock();
+  {
+    console::LuaBlock block;
+    lua_pushobject(lua_getglobal("lcPrintTable"));
+    state.printTableRef = lua_ref(1);
+  }
 
   luaConsoleEnterCommandStr("lcAbout()");
   conLcAbout();
 }
 
 int luaConsoleShow(void) {
-  TrovaShow(conDialog);
+  TrovaShow(state.dialog);
   return TROVA_DEFAULT;
 }
 
 void luaConsoleKill(void) {
   conFlushOutput();
-  if (lua_state && conPrintTableRef != -1) lua_unref(conPrintTableRef);
-  conPrintTableRef = -1;
-  utlKillDList(conHistory, free);
-  conHistory = nullptr;
-  conHistoryCursor = nullptr;
-  TrovaDestroy(conDialog);
-  conDialog = conCommandLine = conOutput = nullptr;
+  if (lua_state && state.printTableRef != -1) lua_unref(state.printTableRef);
+  state.printTableRef = -1;
+  utlKillDList(state.history, free);
+  state.history = nullptr;
+  state.historyCursor = nullptr;
+  TrovaDestroy(state.dialog);
+  state.dialog = state.commandLine = state.output = nullptr;
 }

@@ -6,6 +6,7 @@ namespace contest {
 namespace {
 
 struct CommandCase {
+  const char *name;
   const char *setup;     // Lua run before, outside the console (may be "")
   const char *command;
   const char *expected;  // the pane's whole text after the command
@@ -24,31 +25,31 @@ TEST_P(Command, PaneShowsEchoAndResult) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Command,
     ::testing::Values(
-        CommandCase{"x = 10", "x", "> x\nx = 10\n"},
-        CommandCase{"x = 10", "x ", "> x \n = 10\n"},
-        CommandCase{"", "1+2", "> 1+2\n = 3\n"},
-        CommandCase{"", "x = 1", "> x = 1\n"},
-        CommandCase{"", "1), (2", "> 1), (2\n<1\xB0 return> = 1\n<2\xB0 return> = 2\n"},
-        CommandCase{"", "undefinedName", "> undefinedName\n = nil\n"},
-        CommandCase{"", "-- just a comment", "> -- just a comment\n"},
-        CommandCase{"s = '10'", "s", "> s\ns = \"10\"\n"},
-        CommandCase{"s = 10", "s", "> s\ns = 10\n"},
-        CommandCase{"s = 2.5", "s", "> s\ns = 2.500000\n"},
-        CommandCase{"", "-7", "> -7\n = -7\n"},
-        CommandCase{"", "2^40", "> 2^40\n = 1099511627776\n"},
-        CommandCase{"", "'two\\nlines'", "> 'two\\nlines'\n = \"two\nlines\"\n"},
-        CommandCase{"", "print(1, 'a', nil, {})", "> print(1, 'a', nil, {})\n1\ta\tnil\t<table>\n"},
-        CommandCase{"", "print()", "> print()\n\n"},
-        CommandCase{"", "print(print, function() end)", "> print(print, function() end)\n<cfunction>\t<function>\n"},
-        CommandCase{"", "print(2.5, 10)", "> print(2.5, 10)\n2.5\t10\n"},
-        CommandCase{"", "print", "> print\nprint = <cfunction>\n"},
-        CommandCase{"", "error('boom')", "> error('boom')\nlua: boom\n\n"},
-        CommandCase{"", "_ALERT('alert')", "> _ALERT('alert')\nlua: alert\n\n"},
-        CommandCase{"", "_ALERT({})", "> _ALERT({})\nlua: (no messsage)\n\n"},
-        CommandCase{"", "return 1, 2", "> return 1, 2\n"},
-        CommandCase{"", "lcClearOutput()", ""},
-        CommandCase{"", "{1}), (2", "> {1}), (2\n<1\xB0 return> = \n{\n  [1] = 1\n}\n<2\xB0 return> = 2\n"}),
-    [](const ::testing::TestParamInfo<Command::ParamType> &i) { return "case" + std::to_string(i.index); });
+        CommandCase{"GlobalNamePrintsUnderItsName", "x = 10", "x", "> x\nx = 10\n"},
+        CommandCase{"TrailingBlankGoesToTheTrial", "x = 10", "x ", "> x \n = 10\n"},
+        CommandCase{"ExpressionPrintsWithAnEmptyName", "", "1+2", "> 1+2\n = 3\n"},
+        CommandCase{"AssignmentIsAStatement", "", "x = 1", "> x = 1\n"},
+        CommandCase{"TwoResultsCarryLabels", "", "1), (2", "> 1), (2\n<1\xB0 return> = 1\n<2\xB0 return> = 2\n"},
+        CommandCase{"UndefinedNamePrintsNil", "", "undefinedName", "> undefinedName\n = nil\n"},
+        CommandCase{"CommentAloneIsAnEmptyStatement", "", "-- just a comment", "> -- just a comment\n"},
+        CommandCase{"StringGlobalKeepsItsQuotes", "s = '10'", "s", "> s\ns = \"10\"\n"},
+        CommandCase{"WholeNumberGlobal", "s = 10", "s", "> s\ns = 10\n"},
+        CommandCase{"FractionGlobal", "s = 2.5", "s", "> s\ns = 2.500000\n"},
+        CommandCase{"NegativeNumber", "", "-7", "> -7\n = -7\n"},
+        CommandCase{"WholeNumberPast32Bits", "", "2^40", "> 2^40\n = 1099511627776\n"},
+        CommandCase{"StringWithLineFeedSpansLines", "", "'two\\nlines'", "> 'two\\nlines'\n = \"two\nlines\"\n"},
+        CommandCase{"PrintOfMixedArguments", "", "print(1, 'a', nil, {})", "> print(1, 'a', nil, {})\n1\ta\tnil\t<table>\n"},
+        CommandCase{"PrintWithoutArguments", "", "print()", "> print()\n\n"},
+        CommandCase{"PrintOfFunctions", "", "print(print, function() end)", "> print(print, function() end)\n<cfunction>\t<function>\n"},
+        CommandCase{"PrintOfNumbers", "", "print(2.5, 10)", "> print(2.5, 10)\n2.5\t10\n"},
+        CommandCase{"CFunctionGlobal", "", "print", "> print\nprint = <cfunction>\n"},
+        CommandCase{"ErrorIsReported", "", "error('boom')", "> error('boom')\nlua: boom\n\n"},
+        CommandCase{"AlertIsReported", "", "_ALERT('alert')", "> _ALERT('alert')\nlua: alert\n\n"},
+        CommandCase{"AlertWithoutTextSaysNoMessage", "", "_ALERT({})", "> _ALERT({})\nlua: (no messsage)\n\n"},
+        CommandCase{"ReturnStatementPrintsNothing", "", "return 1, 2", "> return 1, 2\n"},
+        CommandCase{"ClearOutputEmptiesThePane", "", "lcClearOutput()", ""},
+        CommandCase{"TableAmongSeveralResults", "", "{1}), (2", "> {1}), (2\n<1\xB0 return> = \n{\n  [1] = 1\n}\n<2\xB0 return> = 2\n"}),
+    [](const ::testing::TestParamInfo<Command::ParamType> &i) { return std::string(i.param.name); });
 
 TEST_F(ConsoleTest, ACommentAtTheEndMakesAStatement) {
   clear();

@@ -32,6 +32,7 @@ void writeThreeLines() {
 }
 
 struct AppendCase {
+  const char *name;
   const char *what;
   int limit;
   std::vector<std::string> before;
@@ -54,24 +55,25 @@ TEST_P(Append, PaneTextAfterMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Append,
     ::testing::Values(
-        AppendCase{"E = 3 drops the first line", 20, {"aaaa", "bbbb", "cccc"}, "12345678",
+        AppendCase{"DropsTheFirstLine", "E = 3 drops the first line", 20, {"aaaa", "bbbb", "cccc"}, "12345678",
                    "bbbb\ncccc\n12345678\n"},
-        AppendCase{"V + L equal to the limit keeps everything", 20, {"aaaa", "bbbb", "cccc"}, "abcde",
+        AppendCase{"FillsTheLimitExactly", "V + L equal to the limit keeps everything", 20, {"aaaa", "bbbb", "cccc"}, "abcde",
                    "aaaa\nbbbb\ncccc\nabcde\n"},
-        AppendCase{"a message as long as the limit replaces all", 20, {"aaaa", "bbbb", "cccc"},
+        AppendCase{"MessageAsLongAsTheLimitReplacesAll", "a message as long as the limit replaces all", 20, {"aaaa", "bbbb", "cccc"},
                    "01234567890123456789", "01234567890123456789\n"},
-        AppendCase{"several lines leave, up to the first LF at E or later", 12,
+        AppendCase{"SeveralLinesLeave", "several lines leave, up to the first LF at E or later", 12,
                    {"a", "b", "c", "d", "e"}, "xxxxxxx", "d\ne\nxxxxxxx\n"},
-        AppendCase{"a message longer than the limit keeps its last M - 2 characters", 10, {"abc"},
+        AppendCase{"MessageLongerThanTheLimitKeepsItsEnd", "a message longer than the limit keeps its last M - 2 characters", 10, {"abc"},
                    "0123456789ABCDEF", "89ABCDEF\n"},
-        AppendCase{"below a limit of 2 nothing of the message stays", 1, {}, "xyz", "\n"},
-        AppendCase{"an empty message adds an empty line", 32768, {"a"}, "", "a\n\n"},
-        AppendCase{"a message with line feeds of its own", 32768, {}, "one\ntwo", "one\ntwo\n"}),
-    [](const ::testing::TestParamInfo<Append::ParamType> &i) { return "case" + std::to_string(i.index); });
+        AppendCase{"BelowALimitOfTwoNothingStays", "below a limit of 2 nothing of the message stays", 1, {}, "xyz", "\n"},
+        AppendCase{"EmptyMessageAddsAnEmptyLine", "an empty message adds an empty line", 32768, {"a"}, "", "a\n\n"},
+        AppendCase{"MessageWithLineFeeds", "a message with line feeds of its own", 32768, {}, "one\ntwo", "one\ntwo\n"}),
+    [](const ::testing::TestParamInfo<Append::ParamType> &i) { return std::string(i.param.name); });
 
 TEST_F(ConsoleTest, StartsWithTheLimit32768) { EXPECT_EQ(luaConsoleOutputSize(0), 32768); }
 
 struct ShrinkCase {
+  const char *name;
   int size;
   int returned;        // the limit in force before
   int limitAfter;
@@ -90,16 +92,16 @@ TEST_P(Shrink, KeepsTheLinesEndingBeforeTheNewLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Shrink,
-                         ::testing::Values(ShrinkCase{12, 32768, 12, "aaaa\nbbbb\n"},
-                                           ShrinkCase{14, 32768, 14, "aaaa\nbbbb\n"},
-                                           ShrinkCase{15, 32768, 15, kThreeLines},
-                                           ShrinkCase{3, 32768, 3, "\n"},
-                                           ShrinkCase{1, 32768, 1, "\n"},
-                                           ShrinkCase{40000, 32768, 40000, kThreeLines},
-                                           ShrinkCase{32768, 32768, 32768, kThreeLines},
-                                           ShrinkCase{-5, 32768, 32768, kThreeLines},
-                                           ShrinkCase{0, 32768, 32768, kThreeLines}),
-    [](const ::testing::TestParamInfo<Shrink::ParamType> &i) { return "case" + std::to_string(i.index); });
+                         ::testing::Values(ShrinkCase{"To12KeepsTwoLines", 12, 32768, 12, "aaaa\nbbbb\n"},
+                                           ShrinkCase{"To14KeepsTwoLines", 14, 32768, 14, "aaaa\nbbbb\n"},
+                                           ShrinkCase{"To15KeepsAll", 15, 32768, 15, kThreeLines},
+                                           ShrinkCase{"To3LeavesALineFeed", 3, 32768, 3, "\n"},
+                                           ShrinkCase{"To1LeavesALineFeed", 1, 32768, 1, "\n"},
+                                           ShrinkCase{"RaisingKeepsAll", 40000, 32768, 40000, kThreeLines},
+                                           ShrinkCase{"SameLimitKeepsAll", 32768, 32768, 32768, kThreeLines},
+                                           ShrinkCase{"NegativeIsRefused", -5, 32768, 32768, kThreeLines},
+                                           ShrinkCase{"ZeroOnlyAsks", 0, 32768, 32768, kThreeLines}),
+    [](const ::testing::TestParamInfo<Shrink::ParamType> &i) { return std::string(i.param.name); });
 
 TEST_F(ConsoleTest, ShrinkingThenAppendingUsesTheNewLimit) {
   clear();

@@ -22,6 +22,7 @@ std::vector<std::string> lines(const std::string &text) {
 }
 
 struct PrintCase {
+  const char *name;
   const char *setup;
   const char *command;
   const char *expected;
@@ -40,37 +41,37 @@ TEST_P(Print, PaneShowsTheValue) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Print,
     ::testing::Values(
-        PrintCase{"t = {1, 2}", "t", "> t\nt = \n{\n  [1] = 1\n  [2] = 2\n}\n"},
-        PrintCase{"e = {}", "e", "> e\ne = \n{\n}\n"},
-        PrintCase{"n = {a = {b = 'x'}}", "n",
+        PrintCase{"TableOfTwo", "t = {1, 2}", "t", "> t\nt = \n{\n  [1] = 1\n  [2] = 2\n}\n"},
+        PrintCase{"EmptyTable", "e = {}", "e", "> e\ne = \n{\n}\n"},
+        PrintCase{"NestedTable", "n = {a = {b = 'x'}}", "n",
                   "> n\nn = \n{\n  [\"a\"] = \n  {\n    [\"b\"] = \"x\"\n  }\n}\n"},
-        PrintCase{"k = {[2.5] = 0.5}", "k", "> k\nk = \n{\n  [2.5] = 0.500000\n}\n"},
-        PrintCase{"k = {['10'] = 10}", "k", "> k\nk = \n{\n  [\"10\"] = 10\n}\n"},
-        PrintCase{"function fs()\nend", "fs", "> fs\nfs = <function> [defined in a string at line 1]\n"},
-        PrintCase{"x = 1\n\nfunction f3() end", "f3",
+        PrintCase{"FractionKeyAndValue", "k = {[2.5] = 0.5}", "k", "> k\nk = \n{\n  [2.5] = 0.500000\n}\n"},
+        PrintCase{"StringKeyThatReadsAsANumber", "k = {['10'] = 10}", "k", "> k\nk = \n{\n  [\"10\"] = 10\n}\n"},
+        PrintCase{"FunctionFromAString", "function fs()\nend", "fs", "> fs\nfs = <function> [defined in a string at line 1]\n"},
+        PrintCase{"FunctionDefinedAtLine3", "x = 1\n\nfunction f3() end", "f3",
                   "> f3\nf3 = <function> [defined in a string at line 3]\n"},
-        PrintCase{"T = newtag() settagmethod(T, 'index', function(t, i) return 1 end)",
+        PrintCase{"LuaTagMethod", "T = newtag() settagmethod(T, 'index', function(t, i) return 1 end)",
                   "gettagmethod(T, 'index')",
                   "> gettagmethod(T, 'index')\n = <function> (\"index\" tag method) [defined in a "
                   "string at line 1]\n"},
-        PrintCase{"", "gettagmethod(tag(1), 'pow')",
+        PrintCase{"CTagMethod", "", "gettagmethod(tag(1), 'pow')",
                   "> gettagmethod(tag(1), 'pow')\n = <cfunction> (\"pow\" tag method)\n"},
-        PrintCase{"", "lcPrintVar('k', 5)", "> lcPrintVar('k', 5)\nk = 5\n"},
-        PrintCase{"", "lcPrintVar('k', 5, 1)", "> lcPrintVar('k', 5, 1)\n[\"k\"] = 5\n"},
-        PrintCase{"", "lcPrintVar(3, 'v', nil)", "> lcPrintVar(3, 'v', nil)\n[3] = \"v\"\n"},
-        PrintCase{"", "lcPrintVar({}, 1, 1)", "> lcPrintVar({}, 1, 1)\n[<table>] = 1\n"},
-        PrintCase{"", "lcPrintFuncVar('p', print)", "> lcPrintFuncVar('p', print)\np  (C)\n"},
-        PrintCase{"", "lcPrintFuncVar(7, function() end)", "> lcPrintFuncVar(7, function() end)\n7\n"},
-        PrintCase{"", "lcPrintFuncVar('p', 2)",
+        PrintCase{"PrintVarWithoutKeyForm", "", "lcPrintVar('k', 5)", "> lcPrintVar('k', 5)\nk = 5\n"},
+        PrintCase{"PrintVarStringKey", "", "lcPrintVar('k', 5, 1)", "> lcPrintVar('k', 5, 1)\n[\"k\"] = 5\n"},
+        PrintCase{"PrintVarNumberKeyWithNilThird", "", "lcPrintVar(3, 'v', nil)", "> lcPrintVar(3, 'v', nil)\n[3] = \"v\"\n"},
+        PrintCase{"PrintVarTableKey", "", "lcPrintVar({}, 1, 1)", "> lcPrintVar({}, 1, 1)\n[<table>] = 1\n"},
+        PrintCase{"PrintFuncVarCFunction", "", "lcPrintFuncVar('p', print)", "> lcPrintFuncVar('p', print)\np  (C)\n"},
+        PrintCase{"PrintFuncVarNumberName", "", "lcPrintFuncVar(7, function() end)", "> lcPrintFuncVar(7, function() end)\n7\n"},
+        PrintCase{"PrintFuncVarNumberAsFunction", "", "lcPrintFuncVar('p', 2)",
                   "> lcPrintFuncVar('p', 2)\nlua: lcPrintFuncVar: invalid parameters.\n\n"},
-        PrintCase{"", "lcPrintFuncVar('p')",
+        PrintCase{"PrintFuncVarMissingFunction", "", "lcPrintFuncVar('p')",
                   "> lcPrintFuncVar('p')\nlua: lcPrintFuncVar: invalid parameters.\n\n"},
-        PrintCase{"", "lcPrintFuncVar({}, print)",
+        PrintCase{"PrintFuncVarTableName", "", "lcPrintFuncVar({}, print)",
                   "> lcPrintFuncVar({}, print)\nlua: lcPrintFuncVar: invalid parameters.\n\n"},
-        PrintCase{"", "lcEnterMessage(12)", "> lcEnterMessage(12)\n12\n"},
-        PrintCase{"", "lcEnterMessage({})", "> lcEnterMessage({})\n"},
-        PrintCase{"", "lcEnterMessage()", "> lcEnterMessage()\n"}),
-    [](const ::testing::TestParamInfo<Print::ParamType> &i) { return "case" + std::to_string(i.index); });
+        PrintCase{"EnterMessageNumber", "", "lcEnterMessage(12)", "> lcEnterMessage(12)\n12\n"},
+        PrintCase{"EnterMessageTable", "", "lcEnterMessage({})", "> lcEnterMessage({})\n"},
+        PrintCase{"EnterMessageNothing", "", "lcEnterMessage()", "> lcEnterMessage()\n"}),
+    [](const ::testing::TestParamInfo<Print::ParamType> &i) { return std::string(i.param.name); });
 
 TEST_F(ConsoleTest, ASelfContainingTableStopsAtLevelSix) {
   lua("t = {} t.self = t");

@@ -138,6 +138,7 @@ TEST_F(Road, AFailingExpressionPausesTwiceAndOnlyTheStatementReports) {
 }
 
 struct ReportCase {
+  const char *name;
   const char *setup;
   const char *command;
   const char *expected;   // the pane after the command
@@ -159,22 +160,22 @@ TEST_P(Report, ErrorLineThenTheStack) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Report,
     ::testing::Values(
-        ReportCase{"", "error('boom')",
+        ReportCase{"ErrorInTheCommand", "", "error('boom')",
                    "> error('boom')\nlua: boom\n\nStack:\n  1| error (C)\n  2| <main>, at line 1\n"
                    "    [defined in the string \"error('boom')\"...]\n\n"},
-        ReportCase{"function inner() error('deep') end function outer() inner() end", "outer()",
+        ReportCase{"ErrorTwoFunctionsDeep", "function inner() error('deep') end function outer() inner() end", "outer()",
                    "> outer()\nlua: deep\n\nStack:\n  1| error (C)\n  2| inner, at line 1\n"
                    "    [defined in a string at line 1]\n  3| outer, at line 1\n"
                    "    [defined in a string at line 1]\n  4| <main>, at line 1\n"
                    "    [defined in the string \"outer()\"...]\n\n"},
-        ReportCase{"", "x = = 1",
+        ReportCase{"SyntaxErrorHasNoStack", "", "x = = 1",
                    "> x = = 1\nlua: <expression> expected;\n  last token read: `=' at line 1 in string "
                    "`x = = 1'\n\n"},
         // The trial's arithmetic error stays silent; the statement form is no
         // statement at all.
-        ReportCase{"", "1 + {}",
+        ReportCase{"ArithmeticErrorOfTheTrialStaysSilent", "", "1 + {}",
                    "> 1 + {}\nlua: unexpected token;\n  last token read: `1' at line 1 in string `1 + {}'\n\n"}),
-    [](const ::testing::TestParamInfo<Report::ParamType> &i) { return "case" + std::to_string(i.index); });
+    [](const ::testing::TestParamInfo<Report::ParamType> &i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace contest

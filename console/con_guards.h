@@ -1,0 +1,85 @@
+// Scoped guards for the console's paired calls: what a guard's constructor
+// starts, its destructor ends, so that an early return, a Lua error unwinding
+// through a C function, or a failed allocation can never leave half of a pair.
+// The destructors run while an exception may be unwinding, so none of them
+// lets one escape.
+#ifndef CON_GUARDS_H
+#define CON_GUARDS_H
+
+#include "con_state.h"
+
+#pragma GCC visibility push(hidden)
+
+namespace console {
+
+// lua_beginblock() ... lua_endblock(): the handles made inside die with it.
+class LuaBlock {
+ public:
+  LuaBlock() { lua_beginblock(); }
+  ~LuaBlock() { lua_endblock(); }
+  LuaBlock(const LuaBlock &) = delete;
+  LuaBlock &operator=(const LuaBlock &) = delete;
+};
+
+// Installs method as the error method and puts the previous one back at the
+// end. The previous method is a handle, valid within the enclosing block.
+class ErrorMethodSwap {
+ public:
+  explicit ErrorMethodSwap(lua_CFunction method) {
+    lua_pushcclosure(method, 0);
+    previous_ = lua_seterrormethod();
+  }
+  ~ErrorMethodSwap() {
+    lua_pushobject(previous_);
+    lua_seterrormethod();
+  }
+  lua_Object previous() const { return previous_; }
+  ErrorMethodSwap(const ErrorMethodSwap &) = delete;
+  ErrorMethodSwap &operator=(const ErrorMethodSwap &) = delete;
+
+ private:
+  lua_Object previous_;
+};
+
+// Holds the pane's caret for the guard's life when nobody holds it yet. Only
+// the holder that took the hold releases it, which moves the caret to the end
+// once; an inner holder leaves an outer hold alone.
+class CaretHold {
+ public:
+  CaretHold() : took_(state.holdCaret == 0) {
+    if (took_) conSetHoldCaret(1);
+  }
+  ~CaretHold() {
+    if (!took_) return;
+    try {
+      conSetHoldCaret(0);
+    } catch (...) {
+      // conSetHoldCaret drops the hold before it touches the pane.
+    }
+  }
+  bool took() const { return took_; }
+  CaretHold(const CaretHold &) = delete;
+  CaretHold &operator=(const CaretHold &) = delete;
+
+ private:
+  bool took_;
+};
+
+// Marks a console command for the output batching (con_batching.h); nested
+// commands restore the outer command's mark.
+class CommandOutput {
+ public:
+  CommandOutput() : outer_(conBeginCommandOutput()) {}
+  ~CommandOutput() { conEndCommandOutput(outer_); }
+  CommandOutput(const CommandOutput &) = delete;
+  CommandOutput &operator=(const CommandOutput &) = delete;
+
+ private:
+  int outer_;
+};
+
+}  // namespace console
+
+#pragma GCC visibility pop
+
+#endif
