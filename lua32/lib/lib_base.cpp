@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "lauxlib.h"
-#include "lcore_services.h"
+#include "lcore_lib.h"
 #include "lib_base_parts.h"
 #include "lib_internal.h"
 

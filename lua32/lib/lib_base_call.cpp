@@ -1,11 +1,10 @@
 // Predefined functions that run code: call, dofile, dostring and print.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "lauxlib.h"
-#include "lcore_services.h"
+#include "lcore_lib.h"
 #include "lib_base_parts.h"
 #include "lib_internal.h"
 
@@ -15,18 +14,6 @@ namespace {
 void push_chunk_results(int status) {
   if (status != 0) return;
   if (lib_push_results() == 0) lib_push_true_value();
-}
-
-// Pushes the raw values args[1..n] as the arguments of the next call.
-void push_arguments(lua_Object args, int n) {
-  if (luaI_pushlist) {
-    luaI_pushlist(args, n);
-    return;
-  }
-  std::vector<lua_Object> values;
-  values.reserve(n > 0 ? static_cast<size_t>(std::min(n, 8192)) : 0);
-  for (int i = 1; i <= n; i++) values.push_back(lib_rawget_index(args, i));
-  for (lua_Object v : values) lua_pushobject(v);
 }
 
 // Beyond this many arguments a protected call gathers them inside a call of
@@ -39,14 +26,14 @@ void gather_and_call() {
   lua_Object f = lua_getparam(1);
   lua_Object args = lua_getparam(2);
   int n = lib_double_to_int(lua_getnumber(lua_getparam(3)));
-  push_arguments(args, n);
+  luaI_pushlist(args, n);
   lib_call_or_unwind(f);
   lib_push_results();
 }
 
 int run_call(lua_Object f, lua_Object args, int n, bool protect) {
   if (!protect || n <= kArgumentsGatheredInline) {
-    push_arguments(args, n);
+    luaI_pushlist(args, n);
     return lua_callfunction(f);
   }
   lua_pushcfunction(gather_and_call);

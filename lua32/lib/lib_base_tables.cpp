@@ -1,12 +1,10 @@
 // Predefined functions over tables and globals: traversal, lists and sort.
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "lauxlib.h"
-#include "lcore_services.h"
+#include "lcore_lib.h"
 #include "lib_base_parts.h"
 #include "lib_internal.h"
 
@@ -96,46 +94,7 @@ class Sorter {
       lua_Object r = lua_getresult(1);
       return r != LUA_NOOBJECT && !lua_isnil(r);
     }
-    return less_than(a, b);
-  }
-
-  bool less_than(lua_Object a, lua_Object b) {
-    if (luaI_lessthan) return luaI_lessthan(a, b) != 0;
-    int ta = lua_tag(a), tb = lua_tag(b);
-    if (ta == kTagNumber && tb == kTagNumber) return lua_getnumber(a) < lua_getnumber(b);
-    if (ta == kTagString && tb == kTagString) return compare_strings(a, b) < 0;
-    // Other operands need the `lt' event: let the language's own `<' decide.
-    if (!lt_operator_) {
-      lua_beginblock();
-      if (lua_dostring("return function(a, b) return a < b end") != 0) lua_error(nullptr);
-      lt_operator_ = std::make_unique<Ref>(lua_getresult(1));
-      lua_endblock();
-    }
-    lua_pushobject(a);
-    lua_pushobject(b);
-    lib_call_or_unwind(lt_operator_->get());
-    lua_Object r = lua_getresult(1);
-    return r != LUA_NOOBJECT && !lua_isnil(r);
-  }
-
-  // strcoll piece by piece, so that embedded NULs are compared too.
-  static int compare_strings(lua_Object a, lua_Object b) {
-    const char *l = lua_getstring(a);
-    size_t ll = static_cast<size_t>(lua_strlen(a));
-    const char *r = lua_getstring(b);
-    size_t lr = static_cast<size_t>(lua_strlen(b));
-    for (;;) {
-      int c = strcoll(l, r);
-      if (c != 0) return c;
-      size_t len = std::strlen(l);
-      if (len == lr) return len == ll ? 0 : 1;
-      if (len == ll) return -1;
-      len++;
-      l += len;
-      ll -= len;
-      r += len;
-      lr -= len;
-    }
+    return luaI_lessthan(a, b) != 0;
   }
 
   bool lt_at(int i, int j) {
@@ -170,7 +129,6 @@ class Sorter {
 
   lua_Object t_;
   lua_Object comp_;
-  std::unique_ptr<Ref> lt_operator_;  // only when the core offers no comparison
 };
 
 }  // namespace
@@ -178,14 +136,13 @@ class Sorter {
 void b_next() {
   lua_Object t = luaL_tablearg(1);
   lua_Object k = lib_required_arg(2);
-  int cursor = lib_cursor_after(t, k);
+  int cursor = luaI_nextcursor(t, k);
   if (cursor < 0) luaL_argerror(2, "key not found");
   cursor = lua_next(t, cursor);
   if (cursor == 0) {
     lua_pushnil();
     return;
   }
-  lib_remember_cursor(t, lua_getresult(1), cursor);
   lua_pushobject(lua_getresult(1));
   lua_pushobject(lua_getresult(2));
 }

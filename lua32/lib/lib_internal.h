@@ -14,11 +14,6 @@ constexpr int kTagLuaFunction = -4;
 constexpr int kTagCFunction = -5;
 constexpr int kTagNil = -6;
 
-/* The lua_next cursor after key k of table t for `next' (0 for nil, -1 when k
-   is not a key), and the note of the key that `next' has just returned. */
-int lib_cursor_after(lua_Object t, lua_Object k);
-void lib_remember_cursor(lua_Object t, lua_Object key, int cursor);
-
 /* Raises "(value expected)" when argument n is absent (an explicit nil is accepted). */
 lua_Object lib_required_arg(int n);
 

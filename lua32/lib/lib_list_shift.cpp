@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-#include "lcore_services.h"
+#include "lcore_lib.h"
 #include "lib_internal.h"
 
 namespace {
@@ -24,12 +24,7 @@ constexpr long kMovesPerBlock = 64;
 constexpr double kExactIntegers = 4503599627370496.0;  // 2^52
 
 // t[to] = t[from]; true when the value moved was nil.
-bool move(lua_Object t, double to, double from) {
-  if (luaI_rawmove) return luaI_rawmove(t, to, from) != 0;
-  lua_Object v = lib_rawget_index(t, from);
-  lib_rawset_index(t, to, v);
-  return lua_isnil(v);
-}
+bool move(lua_Object t, double to, double from) { return luaI_rawmove(t, to, from) != 0; }
 
 // Integer keys in [lo, hi] whose value is not nil, in increasing order.
 std::vector<double> live_keys(lua_Object t, double lo, double hi) {

@@ -2,8 +2,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "lstate.h"
-#include "lcore_services.h"
+#include "lcore_lib.h"
+#include "ldebug.h"
+#include "ldo.h"
+#include "lfunc.h"
+#include "lgc.h"
+#include "lstring.h"
+#include "ltable.h"
+#include "ltm.h"
+#include "lvm.h"
 
 using namespace lua32;
 
@@ -534,10 +541,6 @@ const void *luaI_objaddress(lua_Object o) {
 }
 
 }  // extern "C"
-
-namespace lua32 {
-bool luaV_compare(lua_State *L, const TValue *a, const TValue *b, int ev);
-}
 
 extern "C" int luaI_nextcursor(lua_Object t, lua_Object k) {
   lua_State *L = S();

@@ -2,7 +2,8 @@
    against it. A fallback becomes the method of every tag that accepts its
    events; binary events go to tag 0, the fallback of every type. */
 #define LUA_COMPAT2_5
-#include "lstate.h"
+#include "ldo.h"
+#include "ltm.h"
 
 using namespace lua32;
 

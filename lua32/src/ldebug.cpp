@@ -1,7 +1,9 @@
 /* The debug interface: activation records, local variables, hooks, chunk ids. */
 #include <climits>
 #include <string>
-#include "lstate.h"
+#include "ldebug.h"
+#include "ldo.h"
+#include "ltm.h"
 
 using namespace lua32;
 

@@ -4,7 +4,14 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-#include "lstate.h"
+#include "ldo.h"
+#include "lfunc.h"
+#include "lgc.h"
+#include "lparser.h"
+#include "lstring.h"
+#include "ltable.h"
+#include "ltm.h"
+#include "lvm.h"
 
 namespace lua32 {
 

@@ -3,7 +3,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include "ldebug.h"
+#include "ldo.h"
 #include "llex.h"
+#include "lstring.h"
 
 namespace lua32 {
 

@@ -138,6 +138,9 @@ struct Udata {
   Udata *chain;     /* other userdata with the same pointer */
 };
 
+int luaO_str2d(const char *s, size_t len, double *result);   /* 1 on success */
+int luaO_num2str(double n, char *buf);                        /* "%.16g" */
+int luaO_equal(const TValue *a, const TValue *b);
 
 }  // namespace lua32
 

@@ -3,8 +3,12 @@
 #include <climits>
 #include <cmath>
 #include <unordered_map>
+#include "lfunc.h"
 #include "llex.h"
+#include "lmem.h"
 #include "lopcodes.h"
+#include "lparser.h"
+#include "lstring.h"
 
 namespace lua32 {
 

@@ -1,8 +1,11 @@
 /* Creating, switching and closing interpreter states. */
 #include <cstdlib>
-#include "lstate.h"
+#include "lcore_lib.h"
+#include "ldo.h"
+#include "lgc.h"
 #include "llex.h"
-#include "lcore_services.h"
+#include "lstring.h"
+#include "ltm.h"
 
 using namespace lua32;
 
@@ -42,12 +45,10 @@ extern "C" void lua_open(void) {
   L->errormessage_name = luaS_new(L, "_ERRORMESSAGE");
   L->errormessage_name->gch.fixed = 1;
   luaS_new(L, "n")->gch.fixed = 1;
-  if (luaI_openbuiltins) {
-    L->nprotected++;   /* an error while defining the built-ins must not exit */
-    luaD_pcall(L, [](lua_State *, void *) { luaI_openbuiltins(); }, nullptr);
-    L->nprotected--;
-    L->top = L->stack + L->Cstack.base;
-  }
+  L->nprotected++;   /* an error while defining the built-ins must not exit */
+  luaD_pcall(L, [](lua_State *, void *) { luaI_openbuiltins(); }, nullptr);
+  L->nprotected--;
+  L->top = L->stack + L->Cstack.base;
 }
 
 extern "C" void lua_close(void) {

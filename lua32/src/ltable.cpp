@@ -3,7 +3,10 @@
    traversal, so they follow a fixed model. */
 #include <cmath>
 #include <cstdlib>
-#include "lstate.h"
+#include "ldo.h"
+#include "lgc.h"
+#include "lmem.h"
+#include "ltable.h"
 
 namespace lua32 {
 

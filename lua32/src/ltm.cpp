@@ -1,6 +1,8 @@
 /* Tags and the table of tag methods. */
 #include <cstdio>
-#include "lstate.h"
+#include "ldo.h"
+#include "ltable.h"
+#include "ltm.h"
 
 namespace lua32 {
 

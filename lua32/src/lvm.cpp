@@ -1,8 +1,15 @@
 /* The interpreter loop and the operations with their tag-method fallbacks. */
 #include <cmath>
 #include <string>
-#include "lstate.h"
+#include "ldo.h"
+#include "lfunc.h"
+#include "lgc.h"
+#include "lmem.h"
 #include "lopcodes.h"
+#include "lstring.h"
+#include "ltable.h"
+#include "ltm.h"
+#include "lvm.h"
 
 namespace lua32 {
 
@@ -83,6 +90,24 @@ int l_strcmp(const TString *ls, const TString *rs) {
 }
 
 }  // namespace
+
+bool luaV_tonumber(TValue *o) {
+  if (o->tt == TNUMBER) return true;
+  if (o->tt != TSTRING) return false;
+  double d;
+  if (!luaO_str2d(o->v.s->data, o->v.s->len, &d)) return false;
+  setnum(o, d);
+  return true;
+}
+
+bool luaV_tostring(lua_State *L, TValue *o) {
+  if (o->tt == TSTRING) return true;
+  if (o->tt != TNUMBER) return false;
+  char buf[40];
+  int n = luaO_num2str(o->v.n, buf);
+  setgc(o, &luaS_newlstr(L, buf, (size_t)n)->gch, TSTRING);
+  return true;
+}
 
 /* a := a op b, with coercion and tag methods; a is a stack slot. */
 void luaV_arith(lua_State *L, TValue *a, const TValue *b, int ev) {

@@ -1,0 +1,42 @@
+/* What the standard libraries (lib/) call in the core beyond lua.h. Not
+   installed: the libraries are built into the same shared library. */
+#ifndef LCORE_LIB_H
+#define LCORE_LIB_H
+
+#include "lua.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Defined by the base library; lua_open calls it to define the predefined
+   globals of a fresh state. */
+void luaI_openbuiltins(void);
+
+/* The identity of a table, function or userdata, as tostring and print show it
+   ("table: 0x55d0c0a8"); NULL for other values. */
+const void *luaI_objaddress(lua_Object o);
+
+/* The lua_next cursor that continues a traversal of table t after key k (the
+   cursor lua_next returns together with k): 0 when k is nil, -1 when k is not
+   a key of t (a key whose value became nil still counts until the next
+   rehash). Used by `next'. */
+int luaI_nextcursor(lua_Object t, lua_Object k);
+
+/* Lua's `a < b': numbers and strings compared directly, anything else through
+   the `lt' tag method; raises the language's own errors. Used by `sort'. */
+int luaI_lessthan(lua_Object a, lua_Object b);
+
+/* Pushes the raw values t[1], ..., t[n] onto C2lua, one slot each, raising
+   "Lua2C - C2Lua overflow" when they do not fit. Used by `call'. */
+void luaI_pushlist(lua_Object t, int n);
+
+/* Raw t[to] = t[from] for number keys, without handles; returns 1 when the
+   value moved was nil. Used by `tinsert' and `tremove'. */
+int luaI_rawmove(lua_Object t, double to, double from);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,24 @@
+/* Interned strings. */
+#ifndef LSTRING_H
+#define LSTRING_H
+
+#include "lstate.h"
+
+namespace lua32 {
+
+TString *luaS_newlstr(lua_State *L, const char *s, size_t len);
+inline TString *luaS_new(lua_State *L, const char *s) { return luaS_newlstr(L, s, strlen(s)); }
+inline void luaS_setglobal(lua_State *L, TString *name, const TValue *v) {
+  name->gval = *v;
+  if (!name->isglobal) {
+    name->isglobal = 1;
+    L->globals.push_back(name);
+  }
+}
+void luaS_init(lua_State *L);
+void luaS_resize(lua_State *L, uint32_t newsize);
+void luaS_freeall(lua_State *L);
+
+}  // namespace lua32
+
+#endif
