@@ -63,9 +63,8 @@ void setLineValue(TrovaHandle *h, const char *v) {
     lineModel(h) = v ? v : "";
     h->text->modelStale = false;
     if (!e) return;
-    h->internalChange = true;
+    InternalChange quiet(h);
     e->setText(decode8(h->text->value));
-    h->internalChange = false;
 }
 
 void watchLineEdits(TrovaHandle *h) {
@@ -98,7 +97,7 @@ void applyImage(TrovaHandle *h) {
 void setListItem(TrovaHandle *h, int n, const char *v) {
     auto *l = qobject_cast<QListWidget *>(h->widget.data());
     if (!l || n < 1) return;
-    h->internalChange = true;
+    InternalChange quiet(h);
     if (!v) {
         while (l->count() >= n) delete l->takeItem(l->count() - 1);
     } else {
@@ -108,7 +107,6 @@ void setListItem(TrovaHandle *h, int n, const char *v) {
     h->listItems.resize(static_cast<size_t>(l->count()));
     if (v) h->listItems[static_cast<size_t>(n - 1)] = v;
     h->lastListRow = l->currentRow();
-    h->internalChange = false;
 }
 
 void setMask(QLineEdit *e, const char *v) {
@@ -135,9 +133,10 @@ TrovaHandle *findToggleIn(TrovaHandle *h, bool wantChecked, TrovaHandle *wanted)
 void setToggle(TrovaHandle *t, bool on) {
     auto *b = qobject_cast<QAbstractButton *>(t->widget.data());
     if (!b) return;
-    t->internalChange = true;
-    b->setChecked(on);
-    t->internalChange = false;
+    {
+        InternalChange quiet(t);
+        b->setChecked(on);
+    }
     t->lastToggleState = on;
 }
 
@@ -241,6 +240,8 @@ void applyAttribute(TrovaHandle *h, const std::string &rawName, const char *valu
         if (name == "CARET") { mlSetCaret(h, value); return; }
         if (name == "SELECTION") { mlSetSelection(h, value); return; }
         if (name == "APPEND") { mlAppend(h, value); return; }
+        if (name == "UNDOABLEVALUE") { mlSetUndoable(h, value); return; }
+        if (name == "MODIFIED") { mlSetModified(h, yes(value)); return; }
     }
     if (k == Kind::Text) {
         watchLineEdits(h);
@@ -301,11 +302,10 @@ void applyAttribute(TrovaHandle *h, const std::string &rawName, const char *valu
         else if (k == Kind::List) {
             if (auto *l = qobject_cast<QListWidget *>(w)) {
                 int n = value ? std::atoi(value) : 0;
-                h->internalChange = true;
+                InternalChange quiet(h);
                 if (n >= 1 && n <= l->count()) l->setCurrentRow(n - 1);
                 else l->setCurrentRow(-1);
                 h->lastListRow = l->currentRow();
-                h->internalChange = false;
             }
         } else if (k == Kind::Radio) {
             if (TrovaHandle *t = lookupHandle(value))
@@ -388,6 +388,7 @@ const char *readAttribute(TrovaHandle *h, const std::string &rawName) {
             return s.empty() ? nullptr : keepReadBack(h, name, s);
         }
         if (name == "COUNT") return keepReadBack(h, name, std::to_string(std::strlen(mlGetValue(h))));
+        if (name == "MODIFIED") return keepReadBack(h, name, h->text->modified ? "YES" : "NO");
         break;
     case Kind::Text:
         if (auto *e = qobject_cast<QLineEdit *>(w)) {

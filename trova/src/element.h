@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,12 +29,25 @@ struct StoredAttr {
 };
 
 // Text of a multi-line element: the byte string is the model; the widget
-// follows lazily so that rewriting a large text is cheap.
+// follows lazily so that rewriting a large text is cheap. Edits made in the
+// widget are applied to the bytes as they happen, so the bytes nobody edited
+// stay as they were set.
 struct TextModel {
-    std::string value;         // the latest text set or read from the widget
+    std::string value;         // the text's bytes (one-line texts: the latest set or read)
     bool widgetStale = false;  // value newer than the widget
-    bool modelStale = false;   // the user edited the widget since value was read
-    bool crlf = false;         // value had CR LF line ends: text read back from an edit keeps them
+    bool modelStale = false;   // one-line texts: the user edited the widget since value was read
+    bool crlf = false;         // CR LF is the text's dominant line end: new lines get it too
+    bool loneCr = false;       // value holds a CR without an LF (the widget breaks the line there)
+    QString shown;             // what the widget holds, line breaks as LF, once it caught up
+    bool modified = false;     // MODIFIED: the user changed the text since a program set it
+    bool inCaretCallback = false;
+    // Whole texts that UNDOABLEVALUE replaced or set, with their bytes: an undo
+    // or redo that brings one back brings its bytes back, not a re-encoding.
+    struct Snapshot {
+        QString shown;
+        std::string bytes;
+    };
+    std::vector<Snapshot> snapshots;
     bool syncPosted = false;
     long long lastSyncMs = -1000000;  // when the widget last caught up
     long long syncCostMs = 0;         // what that took
@@ -59,7 +73,7 @@ struct TrovaHandle {
     std::vector<unsigned char> pixels;
     QPixmap pixmap;
     bool pixmapDirty = true;
-    bool internalChange = false;  // programmatic change in progress: no callbacks
+    bool internalChange = false;  // programmatic change in progress: no callbacks (see InternalChange)
     bool lastToggleState = false;
     int lastListRow = -1;
     std::vector<std::string> listItems;  // list: the bytes of each item as set
@@ -108,6 +122,40 @@ struct CallbackScope {
 };
 bool insideCallback();
 
+// Marks a programmatic change of an element's widget for the guard's
+// lifetime, as QSignalBlocker does for signals: the widget's signals then
+// call no callbacks. Nests: the previous state comes back.
+class InternalChange {
+public:
+    explicit InternalChange(TrovaHandle *h) : h_(h), old_(h->internalChange) { h->internalChange = true; }
+    ~InternalChange() { h_->internalChange = old_; }
+    InternalChange(const InternalChange &) = delete;
+    InternalChange &operator=(const InternalChange &) = delete;
+
+private:
+    TrovaHandle *h_;
+    bool old_;
+};
+
+// Reports an exception that escaped a callback, once, on standard error.
+void reportEscaped(const char *where, const char *what) noexcept;
+
+// Calls a registered callback so that nothing it throws (an interpreter
+// error, std::bad_alloc) crosses Qt's event dispatch: what escapes is
+// reported and `fallback` is the result. Every place that calls a callback
+// goes through here.
+template <typename Call> int guardedCall(const char *where, int fallback, Call &&call) noexcept {
+    try {
+        CallbackScope scope;
+        return callbackResult(call());
+    } catch (const std::exception &e) {
+        reportEscaped(where, e.what());
+    } catch (...) {
+        reportEscaped(where, nullptr);
+    }
+    return fallback;
+}
+
 // Attributes
 const StoredAttr *stored(TrovaHandle *h, const char *name);
 const char *storedValue(TrovaHandle *h, const char *name);  // NULL when absent
@@ -127,7 +175,21 @@ void mlSetSelection(TrovaHandle *h, const char *v);
 std::string mlGetSelection(TrovaHandle *h);
 void mlAppend(TrovaHandle *h, const char *v);
 void mlSync(TrovaHandle *h);
-void mlWidgetEdited(TrovaHandle *h);
+void mlSetUndoable(TrovaHandle *h, const char *v);
+void mlSetModified(TrovaHandle *h, bool on);
+// Called for every change of a multi-line widget's document.
+void mlDocumentChanged(TrovaHandle *h, int pos, int removed, int added);
+// Calls CARET_CB with the caret as it is now.
+void mlNotifyCaret(TrovaHandle *h);
+void currentCaret(TrovaHandle *h, int *line, int *col);
+// A document's text with its line breaks as LF (the form of TextModel::shown).
+QString shownForm(class QTextDocument *doc);
+// Byte offset of (line, col), both from 1, in s; clamped to the text.
+size_t textOffset(const std::string &s, int line, int col);
+// True when s holds a CR that no LF follows.
+bool hasLoneCr(const std::string &s);
+// True when CR LF ends more of the lines of s than a lone LF does.
+bool dominantCrLf(const std::string &s);
 
 // Images
 QPixmap imagePixmap(TrovaHandle *img);

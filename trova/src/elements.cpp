@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 
 #include <cstdarg>
 
@@ -30,10 +31,9 @@ protected:
         TrovaHandle *h = elementOf(this);
         int r = TROVA_DEFAULT;
         if (h) {
-            if (TrovaCallback f = attrFunction(h, "CLOSE_CB")) {
-                CallbackScope scope;
-                r = callbackResult(f(h));
-            }
+            // A close callback that fails keeps the window open.
+            if (TrovaCallback f = attrFunction(h, "CLOSE_CB"))
+                r = guardedCall("CLOSE_CB", TROVA_IGNORE, [&] { return f(h); });
         }
         if (r == TROVA_IGNORE) e->ignore();
         else e->accept();
@@ -52,8 +52,7 @@ int callAction(TrovaHandle *h) {
     if (h->actionName.empty()) return TROVA_DEFAULT;
     TrovaCallback f = lookupFunction(h->actionName);
     if (!f) return TROVA_DEFAULT;
-    CallbackScope scope;
-    return callbackResult(f(h));
+    return guardedCall(h->actionName.c_str(), TROVA_DEFAULT, [&] { return f(h); });
 }
 
 void toggleToggled(TrovaHandle *h, bool on) {
@@ -67,8 +66,7 @@ void toggleToggled(TrovaHandle *h, bool on) {
     if (h->actionName.empty()) return;
     auto f = callbackAs<int (*)(TrovaHandle *, int)>(lookupFunction(h->actionName));
     if (!f) return;
-    CallbackScope scope;
-    callbackResult(f(h, on ? 1 : 0));
+    guardedCall(h->actionName.c_str(), TROVA_DEFAULT, [&] { return f(h, on ? 1 : 0); });
 }
 
 void listRowChanged(TrovaHandle *h, int row) {
@@ -79,15 +77,15 @@ void listRowChanged(TrovaHandle *h, int row) {
     auto f = callbackAs<int (*)(TrovaHandle *, char *, int, int)>(lookupFunction(h->actionName));
     if (!f) return;
     auto count = static_cast<int>(h->listItems.size());
-    CallbackScope scope;
+    std::string name = h->actionName;  // the callback may destroy the list
     if (prev >= 0 && prev < count && prev != row) {
         std::string t = h->listItems[static_cast<size_t>(prev)];  // a copy: the callback may change the list
-        callbackResult(f(h, t.data(), prev + 1, 0));
+        guardedCall(name.c_str(), TROVA_DEFAULT, [&] { return f(h, t.data(), prev + 1, 0); });
         if (!isAlive(h)) return;
     }
     if (row >= 0 && row < static_cast<int>(h->listItems.size())) {
         std::string t = h->listItems[static_cast<size_t>(row)];
-        callbackResult(f(h, t.data(), row + 1, 1));
+        guardedCall(name.c_str(), TROVA_DEFAULT, [&] { return f(h, t.data(), row + 1, 1); });
     }
 }
 
@@ -139,9 +137,10 @@ void makeRadioGroup(TrovaHandle *radio) {
         }
         bindWidget(t, nb);
         radio->group->addButton(nb);
-        t->internalChange = true;
-        nb->setChecked(first);
-        t->internalChange = false;
+        {
+            InternalChange quiet(t);
+            nb->setChecked(first);
+        }
         t->lastToggleState = first;
         first = false;
     }
@@ -292,8 +291,17 @@ TrovaHandle *TrovaMultiLine(const char *action) {
     e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     bindWidget(h, e);
     installKeyFilter(e);
-    QObject::connect(e, &QPlainTextEdit::textChanged, [h]() {
-        if (isAlive(h) && !h->internalChange) mlWidgetEdited(h);
+    // Qt calls these from its event dispatch: nothing may escape them.
+    QObject::connect(e->document(), &QTextDocument::contentsChange, e, [h](int pos, int removed, int added) {
+        if (!isAlive(h)) return;
+        try {
+            mlDocumentChanged(h, pos, removed, added);
+        } catch (const std::exception &x) {
+            reportEscaped("text model", x.what());
+        }
+    });
+    QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, [h]() {
+        if (isAlive(h) && !h->internalChange && !h->text->widgetStale) mlNotifyCaret(h);
     });
     return h;
 }

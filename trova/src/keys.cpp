@@ -102,7 +102,7 @@ bool offerKey(TrovaHandle *start, QKeyEvent *ke) {
     CallbackScope scope;
     for (TrovaHandle *e = start; e; e = e->parent) {
         if (auto f = callbackAs<int (*)(TrovaHandle *, int)>(attrFunction(e, "K_ANY"))) {
-            if (stops(callbackResult(f(start, k.code)))) return true;
+            if (stops(guardedCall("K_ANY", TROVA_DEFAULT, [&] { return f(start, k.code); }))) return true;
             break;
         }
         if (e->kind == Kind::Dialog) break;
@@ -111,7 +111,7 @@ bool offerKey(TrovaHandle *start, QKeyEvent *ke) {
     if (!k.name.empty()) {
         for (TrovaHandle *e = start; e; e = e->parent) {
             if (TrovaCallback f = attrFunction(e, k.name.c_str())) {
-                if (stops(callbackResult(f(start)))) return true;
+                if (stops(guardedCall(k.name.c_str(), TROVA_DEFAULT, [&] { return f(start); }))) return true;
                 break;
             }
             if (e->kind == Kind::Dialog) break;
@@ -139,7 +139,8 @@ bool offerKey(TrovaHandle *start, QKeyEvent *ke) {
         return false;
     }
     std::string bytes = encodeUtf8(after);
-    return stops(callbackResult(action(start, k.code, bytes.data())));
+    std::string name = start->actionName;
+    return stops(guardedCall(name.c_str(), TROVA_DEFAULT, [&] { return action(start, k.code, bytes.data()); }));
 }
 
 // The key event last offered: Qt hands a key the focused widget did not take
@@ -168,7 +169,13 @@ public:
                 }
         }
         offered = {ev, ke->timestamp(), ke->key()};
-        return offerKey(h, ke);
+        // Called from Qt's event dispatch: nothing may escape it.
+        try {
+            return offerKey(h, ke);
+        } catch (const std::exception &x) {
+            reportEscaped("key", x.what());
+        }
+        return false;
     }
 };
 

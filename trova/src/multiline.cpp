@@ -87,9 +87,14 @@ size_t columnWalk(const std::string &s, size_t pos, int col, int *reached) {
 
 long lineCount(const std::string &s) { return 1 + static_cast<long>(countNewlines(s.data(), s.size())); }
 
-size_t offsetOf(const std::string &s, int line, int col) {
+}  // namespace
+
+size_t textOffset(const std::string &s, int line, int col) {
     return columnWalk(s, lineStart(s, line, lineCount(s)), col, nullptr);
 }
+
+namespace {
+size_t offsetOf(const std::string &s, int line, int col) { return textOffset(s, line, col); }
 
 // Line and column (from 1) of byte offset pos in s.
 void lineColOf(const std::string &s, size_t pos, int *line, int *col) {
@@ -148,9 +153,15 @@ void scheduleSync(TrovaHandle *h) {
     QTimer::singleShot(static_cast<int>(delay), h->widget.data(), [h]() {
         if (!isAlive(h)) return;
         h->text->syncPosted = false;
-        mlSync(h);
+        try {
+            mlSync(h);
+        } catch (const std::exception &x) {
+            reportEscaped("text display", x.what());
+        }
     });
 }
+
+}  // namespace
 
 // The caret as the widget or the pending model has it.
 void currentCaret(TrovaHandle *h, int *line, int *col) {
@@ -160,25 +171,32 @@ void currentCaret(TrovaHandle *h, int *line, int *col) {
     qtLineCol(e, e->textCursor().position(), line, col);
 }
 
-}  // namespace
+QString shownForm(QTextDocument *doc) {
+    QString t = doc->toRawText();
+    t.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return t;
+}
 
 void mlSync(TrovaHandle *h) {
     TextModel &m = *h->text;
     QPlainTextEdit *e = editOf(h);
     if (!m.widgetStale || !e) return;
     long long start = monotonicMs();
-    h->internalChange = true;
-    e->setPlainText(decode8(m.value));
-    QTextCursor cur = e->textCursor();
-    if (m.selPending) {
-        cur.setPosition(qtPosition(e, m.selL1, m.selC1));
-        cur.setPosition(qtPosition(e, m.selL2, m.selC2), QTextCursor::KeepAnchor);
-    } else {
-        cur.setPosition(qtPosition(e, m.caretLine, m.caretCol));
+    {
+        InternalChange quiet(h);
+        QString text = decode8(m.value);
+        e->setPlainText(text);
+        m.shown = shownForm(e->document());
+        QTextCursor cur = e->textCursor();
+        if (m.selPending) {
+            cur.setPosition(qtPosition(e, m.selL1, m.selC1));
+            cur.setPosition(qtPosition(e, m.selL2, m.selC2), QTextCursor::KeepAnchor);
+        } else {
+            cur.setPosition(qtPosition(e, m.caretLine, m.caretCol));
+        }
+        e->setTextCursor(cur);
+        e->ensureCursorVisible();
     }
-    e->setTextCursor(cur);
-    e->ensureCursorVisible();
-    h->internalChange = false;
     m.widgetStale = false;
     m.modelStale = false;
     m.selPending = false;
@@ -186,50 +204,44 @@ void mlSync(TrovaHandle *h) {
     m.syncCostMs = m.lastSyncMs - start;
 }
 
-void mlWidgetEdited(TrovaHandle *h) {
-    if (!h->text->widgetStale) h->text->modelStale = true;
+bool dominantCrLf(const std::string &s) {
+    size_t lf = countNewlines(s.data(), s.size()), crlf = 0;
+    for (size_t p = s.find("\r\n"); p != std::string::npos; p = s.find("\r\n", p + 2)) ++crlf;
+    return crlf > lf - crlf;
+}
+
+bool hasLoneCr(const std::string &s) {
+    for (size_t p = s.find('\r'); p != std::string::npos; p = s.find('\r', p + 1))
+        if (p + 1 >= s.size() || s[p + 1] != '\n') return true;
+    return false;
 }
 
 void mlSetValue(TrovaHandle *h, const char *v) {
     TextModel &m = *h->text;
+    int line = m.caretLine, col = m.caretCol;
     if (!m.widgetStale) {
         // The caret stays where the widget has it, as far as the new text reaches.
-        if (QPlainTextEdit *e = editOf(h)) qtLineCol(e, e->textCursor().position(), &m.caretLine, &m.caretCol);
+        if (QPlainTextEdit *e = editOf(h)) qtLineCol(e, e->textCursor().position(), &line, &col);
     }
-    m.value = v ? v : "";
-    m.crlf = m.value.find("\r\n") != std::string::npos;
+    // Copied first: when memory runs out the element keeps its former text whole.
+    std::string bytes = v ? v : "";
+    bool crlf = dominantCrLf(bytes);
+    m.value.swap(bytes);
+    m.crlf = crlf;
+    m.loneCr = hasLoneCr(m.value);
+    m.caretLine = line;
+    m.caretCol = col;
     clampPos(m.value, &m.caretLine, &m.caretCol);
     m.selPending = false;
     m.modelStale = false;
     m.widgetStale = true;
+    m.snapshots.clear();  // the widget's undo history goes with the new text
     scheduleSync(h);
+    mlSetModified(h, false);
+    mlNotifyCaret(h);
 }
 
-namespace {
-// The widget shows lines without their CR; a text loaded with CR LF line ends
-// gets them back when it is read after an edit, so a save does not rewrite them.
-std::string withCrLf(const std::string &lf) {
-    std::string out;
-    out.reserve(lf.size() + lf.size() / 16);
-    for (char c : lf) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-}  // namespace
-
-const char *mlGetValue(TrovaHandle *h) {
-    TextModel &m = *h->text;
-    if (m.modelStale) {
-        if (QPlainTextEdit *e = editOf(h)) {
-            m.value = encodeUtf8(e->toPlainText());
-            if (m.crlf) m.value = withCrLf(m.value);
-        }
-        m.modelStale = false;
-    }
-    return m.value.c_str();
-}
+const char *mlGetValue(TrovaHandle *h) { return h->text->value.c_str(); }
 
 void mlSetCaret(TrovaHandle *h, const char *v) {
     int line, col;
@@ -237,17 +249,18 @@ void mlSetCaret(TrovaHandle *h, const char *v) {
     TextModel &m = *h->text;
     QPlainTextEdit *e = editOf(h);
     if (m.widgetStale || !e) {
-        mlGetValue(h);
         clampPos(m.value, &line, &col);
         m.caretLine = line;
         m.caretCol = col;
         m.selPending = false;
-        return;
+    } else {
+        InternalChange quiet(h);
+        QTextCursor cur = e->textCursor();
+        cur.setPosition(qtPosition(e, line, col));
+        e->setTextCursor(cur);
+        e->ensureCursorVisible();
     }
-    QTextCursor cur = e->textCursor();
-    cur.setPosition(qtPosition(e, line, col));
-    e->setTextCursor(cur);
-    e->ensureCursorVisible();
+    mlNotifyCaret(h);
 }
 
 std::string mlGetCaret(TrovaHandle *h) {
@@ -265,24 +278,25 @@ void mlSetSelection(TrovaHandle *h, const char *v) {
     bool clear = !v || std::sscanf(v, "%d,%d:%d,%d", &l1, &c1, &l2, &c2) != 4;
     if (m.widgetStale || !e) {
         if (clear) { m.selPending = false; return; }
-        mlGetValue(h);
         clampPos(m.value, &l1, &c1);
         clampPos(m.value, &l2, &c2);
         m.selL1 = l1; m.selC1 = c1; m.selL2 = l2; m.selC2 = c2;
         m.caretLine = m.selL2;
         m.caretCol = m.selC2;
         m.selPending = true;
-        return;
-    }
-    QTextCursor cur = e->textCursor();
-    if (clear) {
-        cur.clearSelection();
     } else {
-        cur.setPosition(qtPosition(e, l1, c1));
-        cur.setPosition(qtPosition(e, l2, c2), QTextCursor::KeepAnchor);
+        InternalChange quiet(h);
+        QTextCursor cur = e->textCursor();
+        if (clear) {
+            cur.clearSelection();
+        } else {
+            cur.setPosition(qtPosition(e, l1, c1));
+            cur.setPosition(qtPosition(e, l2, c2), QTextCursor::KeepAnchor);
+        }
+        e->setTextCursor(cur);
+        e->ensureCursorVisible();
     }
-    e->setTextCursor(cur);
-    e->ensureCursorVisible();
+    if (!clear) mlNotifyCaret(h);
 }
 
 std::string mlGetSelection(TrovaHandle *h) {
@@ -307,26 +321,26 @@ void mlAppend(TrovaHandle *h, const char *v) {
     if (!v || !*v) return;
     TextModel &m = *h->text;
     QPlainTextEdit *e = editOf(h);
-    mlGetValue(h);
     int line, col;
     currentCaret(h, &line, &col);
     size_t p = offsetOf(m.value, line, col);
     m.value.insert(p, v);
+    m.loneCr = m.loneCr || hasLoneCr(v);
     size_t after = p + std::strlen(v);
     if (m.widgetStale || !e) {
         lineColOf(m.value, after, &m.caretLine, &m.caretCol);
         m.selPending = false;
-        return;
+    } else {
+        // The widget is current: edit it in place rather than reloading it.
+        InternalChange quiet(h);
+        QTextCursor cur = e->textCursor();
+        cur.clearSelection();
+        cur.setPosition(qtPosition(e, line, col));
+        cur.insertText(decode8(std::string(v)));
+        e->setTextCursor(cur);
+        e->ensureCursorVisible();
     }
-    // The widget is current: edit it in place rather than reloading it.
-    h->internalChange = true;
-    QTextCursor cur = e->textCursor();
-    cur.clearSelection();
-    cur.setPosition(qtPosition(e, line, col));
-    cur.insertText(decode8(std::string(v)));
-    e->setTextCursor(cur);
-    e->ensureCursorVisible();
-    h->internalChange = false;
+    mlNotifyCaret(h);
 }
 
 }  // namespace trova

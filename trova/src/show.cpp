@@ -62,10 +62,8 @@ int popupMenu(TrovaHandle *h, int x, int y) {
     if (!chosen) return 0;
     TrovaHandle *item = elementOf(chosen);
     if (!item || item->actionName.empty()) return 0;
-    if (TrovaCallback f = lookupFunction(item->actionName)) {
-        CallbackScope scope;
-        callbackResult(f(item));
-    }
+    if (TrovaCallback f = lookupFunction(item->actionName))
+        guardedCall(item->actionName.c_str(), TROVA_DEFAULT, [&] { return f(item); });
     return 0;
 }
 
