@@ -1,5 +1,10 @@
 // The pattern language: classes, sets, quantifiers, captures, back-references
 // and balanced matches. Backtracking, leftmost match.
+//
+// A single-character item (`.', a character, `%x' or a set) is decoded once
+// into an Item before it is tried, so that the loops that run it over many
+// characters test one byte with one table look-up instead of classifying the
+// pattern letter again for every byte.
 #include <cctype>
 #include <cstring>
 
@@ -9,27 +14,59 @@
 
 namespace {
 
-bool class_matches(int c, int cl) {
-  bool r;
-  switch (std::tolower(cl)) {
-    case 'a': r = std::isalpha(c); break;
-    case 'c': r = std::iscntrl(c); break;
-    case 'd': r = std::isdigit(c); break;
-    case 'l': r = std::islower(c); break;
-    case 'p': r = std::ispunct(c); break;
-    case 's': r = std::isspace(c); break;
-    case 'u': r = std::isupper(c); break;
-    case 'w': r = std::isalnum(c); break;
-    case 'x': r = std::isxdigit(c); break;
-    case 'z': r = (c == 0); break;
-    default: return cl == c;
+// The character classes as bits of one mask. With glibc these are the bits of
+// its own classification table for the current locale (what isalpha() and the
+// others read), so a test is one look-up; elsewhere the bits are computed
+// through <cctype>.
+#if defined(__GLIBC__)
+using ClassMask = unsigned short;
+constexpr ClassMask kAlpha = _ISalpha, kCntrl = _IScntrl, kDigit = _ISdigit, kLower = _ISlower,
+                    kPunct = _ISpunct, kSpace = _ISspace, kUpper = _ISupper, kAlnum = _ISalnum,
+                    kXdigit = _ISxdigit;
+inline const ClassMask *class_table() { return *__ctype_b_loc(); }
+inline ClassMask classes_of(const ClassMask *table, int c) { return table[c]; }
+#else
+using ClassMask = unsigned short;
+constexpr ClassMask kAlpha = 1, kCntrl = 2, kDigit = 4, kLower = 8, kPunct = 16, kSpace = 32, kUpper = 64,
+                    kAlnum = 128, kXdigit = 256;
+inline const ClassMask *class_table() { return nullptr; }
+inline ClassMask classes_of(const ClassMask *, int c) {
+  return (std::isalpha(c) ? kAlpha : 0) | (std::iscntrl(c) ? kCntrl : 0) | (std::isdigit(c) ? kDigit : 0) |
+         (std::islower(c) ? kLower : 0) | (std::ispunct(c) ? kPunct : 0) | (std::isspace(c) ? kSpace : 0) |
+         (std::isupper(c) ? kUpper : 0) | (std::isalnum(c) ? kAlnum : 0) | (std::isxdigit(c) ? kXdigit : 0);
+}
+#endif
+
+// The classes that a letter after `%' names, in either case; 0 for any other
+// character (`%z' is handled apart: it is no class of the table).
+inline ClassMask letter_mask(int letter) {
+  switch (letter | 0x20) {
+    case 'a': return kAlpha;
+    case 'c': return kCntrl;
+    case 'd': return kDigit;
+    case 'l': return kLower;
+    case 'p': return kPunct;
+    case 's': return kSpace;
+    case 'u': return kUpper;
+    case 'w': return kAlnum;
+    case 'x': return kXdigit;
+    default: return 0;
   }
-  if (std::isupper(cl)) r = !r;
-  return r;
+}
+
+inline bool is_ascii_upper(int c) { return c >= 'A' && c <= 'Z'; }
+
+// `%cl' against the character c: a class (an upper-case letter is its
+// complement), `%z' for the zero byte, or else cl itself.
+bool class_matches(const ClassMask *table, int c, int cl) {
+  if ((cl | 0x20) == 'z') return (c == 0) != is_ascii_upper(cl);
+  ClassMask mask = letter_mask(cl);
+  if (mask == 0) return cl == c;
+  return ((classes_of(table, c) & mask) != 0) != is_ascii_upper(cl);
 }
 
 // p points at `[', end_set at the closing `]'.
-bool set_matches(int c, const char *p, const char *end_set) {
+bool set_matches(const ClassMask *table, int c, const char *p, const char *end_set) {
   bool negate = false;
   p++;
   if (*p == '^') {
@@ -39,7 +76,7 @@ bool set_matches(int c, const char *p, const char *end_set) {
   while (p < end_set) {
     if (*p == '%' && p + 1 < end_set) {
       p++;
-      if (class_matches(c, static_cast<unsigned char>(*p))) return !negate;
+      if (class_matches(table, c, static_cast<unsigned char>(*p))) return !negate;
       p++;
     } else if (p[1] == '-' && p + 2 < end_set) {
       if (static_cast<unsigned char>(p[0]) <= c && c <= static_cast<unsigned char>(p[2])) return !negate;
@@ -51,6 +88,75 @@ bool set_matches(int c, const char *p, const char *end_set) {
   }
   return negate;
 }
+
+// One single-character item, decoded.
+struct Item {
+  enum Kind : unsigned char { kAny, kChar, kClass, kZero, kSet } kind;
+  bool negate;       // kClass, kZero: an upper-case letter
+  unsigned char ch;  // kChar
+  ClassMask mask;    // kClass
+  const char *set;   // kSet: the `['
+  const char *set_end;  // kSet: the closing `]'
+};
+
+// p is the start of the item, ep its end (what luaI_classend returns).
+inline Item decode_item(const char *p, const char *ep) {
+  Item it{Item::kChar, false, static_cast<unsigned char>(*p), 0, nullptr, nullptr};
+  switch (*p) {
+    case '.':
+      it.kind = Item::kAny;
+      break;
+    case '%': {
+      int cl = static_cast<unsigned char>(p[1]);
+      it.negate = is_ascii_upper(cl);
+      if ((cl | 0x20) == 'z') {
+        it.kind = Item::kZero;
+      } else if ((it.mask = letter_mask(cl)) != 0) {
+        it.kind = Item::kClass;
+      } else {
+        it.ch = static_cast<unsigned char>(cl);
+      }
+      break;
+    }
+    case '[':
+      it.kind = Item::kSet;
+      it.set = p;
+      it.set_end = ep - 1;
+      break;
+    default:
+      break;
+  }
+  return it;
+}
+
+inline bool item_matches(const ClassMask *table, const Item &it, int c) {
+  switch (it.kind) {
+    case Item::kAny: return true;
+    case Item::kChar: return c == it.ch;
+    case Item::kClass: return ((classes_of(table, c) & it.mask) != 0) != it.negate;
+    case Item::kZero: return (c == 0) != it.negate;
+    default: return set_matches(table, c, it.set, it.set_end);
+  }
+}
+
+// The end of the longest run of characters from s on that match the item.
+const char *run_end(const ClassMask *table, const Item &it, const char *s, const char *end) {
+  switch (it.kind) {
+    case Item::kAny:
+      return end;
+    case Item::kChar:
+      while (s < end && static_cast<unsigned char>(*s) == it.ch) s++;
+      return s;
+    case Item::kClass:
+      while (s < end && ((classes_of(table, static_cast<unsigned char>(*s)) & it.mask) != 0) != it.negate) s++;
+      return s;
+    default:
+      while (s < end && item_matches(table, it, static_cast<unsigned char>(*s))) s++;
+      return s;
+  }
+}
+
+inline const char *class_end(const char *p) { return luaI_classend(const_cast<char *>(p)); }
 
 const char *match_balance(const PatternMatch &ms, const char *s, const char *p) {
   if (p[0] == '\0' || p[1] == '\0') lua_error("unbalanced pattern");
@@ -75,11 +181,6 @@ const char *match_backref(const PatternMatch &ms, const char *s, int l) {
   return nullptr;
 }
 
-bool single_at(const PatternMatch &ms, const char *s, const char *p, const char *ep) {
-  return s < ms.subject_end && luaI_singlematch(static_cast<unsigned char>(*s), const_cast<char *>(p),
-                                                const_cast<char *>(ep));
-}
-
 }  // namespace
 
 extern "C" char *luaI_classend(char *p) {
@@ -100,12 +201,7 @@ extern "C" char *luaI_classend(char *p) {
 }
 
 extern "C" int luaI_singlematch(int c, char *p, char *ep) {
-  switch (*p) {
-    case '.': return 1;
-    case '%': return class_matches(c, static_cast<unsigned char>(p[1]));
-    case '[': return set_matches(c, p, ep - 1);
-    default: return static_cast<unsigned char>(*p) == c;
-  }
+  return item_matches(class_table(), decode_item(p, ep), c);
 }
 
 void pattern_check_capture(const PatternMatch &ms, int l) {
@@ -164,8 +260,10 @@ const char *pattern_match(PatternMatch &ms, const char *s, const char *p) {
       default:
         break;
     }
-    const char *ep = luaI_classend(const_cast<char *>(p));
-    bool m = single_at(ms, s, p, ep);
+    const char *ep = class_end(p);
+    const ClassMask *table = class_table();
+    const Item item = decode_item(p, ep);
+    bool m = s < ms.subject_end && item_matches(table, item, static_cast<unsigned char>(*s));
     switch (*ep) {
       case '?': {
         if (m) {
@@ -179,10 +277,8 @@ const char *pattern_match(PatternMatch &ms, const char *s, const char *p) {
       case '+': {
         if (*ep == '+' && !m) return nullptr;
         const char *start = (*ep == '+') ? s + 1 : s;
-        long count = 0;
-        while (single_at(ms, start + count, p, ep)) count++;
         // longest first, giving back one byte at a time
-        for (; count >= 0; count--) {
+        for (long count = run_end(table, item, start, ms.subject_end) - start; count >= 0; count--) {
           const char *r = pattern_match(ms, start + count, ep + 1);
           if (r != nullptr) return r;
         }
@@ -192,7 +288,7 @@ const char *pattern_match(PatternMatch &ms, const char *s, const char *p) {
         for (;;) {
           const char *r = pattern_match(ms, s, ep + 1);
           if (r != nullptr) return r;
-          if (!single_at(ms, s, p, ep)) return nullptr;
+          if (s >= ms.subject_end || !item_matches(table, item, static_cast<unsigned char>(*s))) return nullptr;
           s++;
         }
       }

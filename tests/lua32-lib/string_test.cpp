@@ -1,4 +1,7 @@
 // The string library: positions, patterns, gsub and format.
+#include <algorithm>
+#include <cctype>
+
 #include "lib_fixture.h"
 
 namespace {
@@ -145,6 +148,45 @@ TEST_F(LuaLib, PatternsOnLongSubjects) {
   EXPECT_EQ(eval("strlen(gsub(strrep('ab', 50000), 'a', 'xy'))"), "150000");
   EXPECT_EQ(eval("strfind(strrep('a', 100000)..'b', 'a*b')"), "1|100001");
   EXPECT_EQ(eval("strfind(strrep('a', 3000), '.-b')"), "nil");
+}
+
+// Every class letter, in either case, alone, quantified and inside sets, picks
+// out of all 256 bytes exactly the characters that <cctype> puts in it, and a
+// run of the class over all of them takes those characters and no others.
+TEST_F(LuaLib, ClassesAgreeWithCharacterClassification) {
+  ASSERT_EQ(run("all = '' local c = 0 while c < 256 do all = all .. strchar(c) c = c + 1 end "
+                "function members(item) local s, c = '', 0 "
+                "  while c < 256 do if strfind(strchar(c), '^' .. item .. '$') then s = s .. c .. ' ' end c = c + 1 end "
+                "  return s end"),
+            0);
+  struct Class {
+    char letter;
+    int (*member)(int);
+  };
+  const Class classes[] = {{'a', isalpha}, {'c', iscntrl}, {'d', isdigit}, {'l', islower}, {'p', ispunct},
+                           {'s', isspace}, {'u', isupper}, {'w', isalnum}, {'x', isxdigit},
+                           {'z', [](int c) { return c == 0 ? 1 : 0; }}};
+  auto bytes_where = [](auto pred) {
+    std::string s;
+    for (int c = 0; c < 256; c++)
+      if (pred(c)) s += std::to_string(c) + " ";
+    return s;
+  };
+  for (const Class &cl : classes) {
+    for (bool upper : {false, true}) {
+      auto in_class = [&](int c) { return (cl.member(c) != 0) != upper; };
+      const std::string l(1, upper ? static_cast<char>(cl.letter - 'a' + 'A') : cl.letter);
+      const std::string members = bytes_where(in_class);
+      for (const std::string &item : {"%" + l, "%" + l + "+", "%" + l + "-", "%" + l + "?", "%" + l + "*", "[%" + l + "]"})
+        EXPECT_EQ(eval("members('" + item + "')"), members) << item;
+      EXPECT_EQ(eval("members('[_%" + l + "]+')"), bytes_where([&](int c) { return in_class(c) || c == '_'; }))
+          << "[_%" << l << "]+";
+      EXPECT_EQ(eval("members('[^_%" + l + "]')"), bytes_where([&](int c) { return !in_class(c) && c != '_'; }))
+          << "[^_%" << l << "]";
+      const long count = std::count(members.begin(), members.end(), ' ');
+      EXPECT_EQ(eval("strlen(gsub(all, '%" + l + "+', ''))"), std::to_string(256 - count)) << l;
+    }
+  }
 }
 
 }  // namespace
