@@ -19,17 +19,48 @@ namespace {
 
 constexpr int LUA_MINSTACK = 20;
 
+/* What a protected call must put back when an error ends it, and what a hook
+   or the error method must leave as it found: the stack top, the running
+   frame, the C block in force and the begun blocks above it, the depth of
+   nested calls, the stack limit (raised while the error method runs) and the
+   error-method flag. One record, so that a field added to the state is saved
+   everywhere or nowhere. */
+class CallState {
+ public:
+  explicit CallState(lua_State *L)
+      : top_((int)(L->top - L->stack)), ci_(L->ci), Cstack_(L->Cstack), nblocks_(L->Cblocks.size()),
+        nCcalls_(L->nCcalls), stack_last_(L->stack_last), in_errormethod_(L->in_errormethod) {}
+
+  void restore(lua_State *L) const {
+    L->top = L->stack + top_;
+    L->ci = ci_;
+    L->Cstack = Cstack_;
+    L->Cblocks.resize(nblocks_);
+    L->nCcalls = nCcalls_;
+    L->stack_last = stack_last_;
+    L->in_errormethod = in_errormethod_;
+  }
+
+ private:
+  int top_;
+  CallInfo *ci_;
+  CBlock Cstack_;
+  size_t nblocks_;
+  int nCcalls_;
+  TValue *stack_last_;
+  int in_errormethod_;
+};
+
+/* Calls _ERRORMESSAGE with msg, if it is a function; it runs protected, with
+   the stack reserve open to it, and whatever it does is undone (an error
+   inside it is dropped). Callers test in_errormethod first: the method never
+   runs inside itself. */
 void callerrormethod(lua_State *L, const char *msg) {
   TValue em = L->errormessage_name->gval;
   if (em.tt != TLCL && em.tt != TCCL) return;
+  const CallState saved(L);
   L->in_errormethod = 1;
-  TValue *oldlast = L->stack_last;
   L->stack_last = L->stack + STACK_SIZE - 8;
-  TValue *oldtop = L->top;
-  CBlock oldC = L->Cstack;
-  CallInfo *oldci = L->ci;
-  size_t oldblocks = L->Cblocks.size();
-  int oldnC = L->nCcalls;
   /* An error raised at the C-call limit must still reach the handler, which
      itself calls a few C functions (the traceback, _ALERT). */
   constexpr int kHandlerLevels = 40;
@@ -46,13 +77,7 @@ void callerrormethod(lua_State *L, const char *msg) {
     }
     L->nprotected--;
   }
-  L->top = oldtop;
-  L->Cstack = oldC;
-  L->ci = oldci;
-  L->Cblocks.resize(oldblocks);
-  L->nCcalls = oldnC;
-  L->stack_last = oldlast;
-  L->in_errormethod = 0;
+  saved.restore(L);
 }
 
 void callC(lua_State *L, TValue *func, int nresults) {
@@ -129,17 +154,13 @@ CallInfo *luaD_ci_of_func(lua_State *L, int funcidx) {
 void luaD_callhook(lua_State *L, CallInfo *ci, int isreturn) {
   lua_CHFunction h = L->callhook;
   if (!h) return;
-  CBlock saved = L->Cstack;
-  TValue *savedtop = L->top;
-  size_t nb = L->Cblocks.size();
+  const CallState saved(L);
   L->Cstack.base = L->Cstack.lua2C = (int)(L->top - L->stack);
   L->Cstack.num = 0;
   if (isreturn) h(LUA_NOOBJECT, (char *)"(return)", 0);
   else if (ci->cl) h((lua_Function)(ci->func + 1), ci->cl->p->source->data, ci->cl->p->linedefined);
   else h((lua_Function)(ci->func + 1), (char *)"(C)", -1);
-  L->Cstack = saved;
-  L->top = savedtop;
-  L->Cblocks.resize(nb);
+  saved.restore(L);
 }
 
 void luaD_call(lua_State *L, TValue *func, int nresults) {
@@ -215,13 +236,7 @@ void luaD_callTM(lua_State *L, const TValue *f, int nargs, int nresults) {
 }
 
 int luaD_pcall(lua_State *L, void (*f)(lua_State *, void *), void *ud) {
-  int oldtop = (int)(L->top - L->stack);
-  CallInfo *oldci = L->ci;
-  CBlock oldC = L->Cstack;
-  size_t oldblocks = L->Cblocks.size();
-  int oldnC = L->nCcalls;
-  TValue *oldlast = L->stack_last;
-  int olderr = L->in_errormethod;
+  const CallState saved(L);
   L->nprotected++;
   int status = 0;
   try {
@@ -233,15 +248,7 @@ int luaD_pcall(lua_State *L, void (*f)(lua_State *, void *), void *ud) {
     status = 1;
   }
   L->nprotected--;
-  if (status) {
-    L->top = L->stack + oldtop;
-    L->ci = oldci;
-    L->Cstack = oldC;
-    L->Cblocks.resize(oldblocks);
-    L->nCcalls = oldnC;
-    L->stack_last = oldlast;
-    L->in_errormethod = olderr;
-  }
+  if (status) saved.restore(L);
   return status;
 }
 
