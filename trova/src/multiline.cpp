@@ -333,12 +333,19 @@ void mlAppend(TrovaHandle *h, const char *v) {
     } else {
         // The widget is current: edit it in place rather than reloading it.
         InternalChange quiet(h);
-        QTextCursor cur = e->textCursor();
-        cur.clearSelection();
-        cur.setPosition(qtPosition(e, line, col));
-        cur.insertText(decode8(std::string(v)));
-        e->setTextCursor(cur);
-        e->ensureCursorVisible();
+        try {
+            QTextCursor cur = e->textCursor();
+            cur.clearSelection();
+            cur.setPosition(qtPosition(e, line, col));
+            cur.insertText(decode8(std::string(v)));
+            e->setTextCursor(cur);
+            e->ensureCursorVisible();
+        } catch (...) {
+            // The bytes hold the text: the widget is shown them again later.
+            lineColOf(m.value, after, &m.caretLine, &m.caretCol);
+            m.widgetStale = true;
+            throw;
+        }
     }
     mlNotifyCaret(h);
 }
