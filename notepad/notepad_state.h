@@ -22,6 +22,7 @@ struct State {
   TrovaHandle *lineLabel;  // shows the caret's line
   int closeResult;         // what the close callback returns
   int lastLineShown;       // 0 until the label is first written
+  int lastColumnShown;     // the column the line label shows beside the line
 };
 
 extern NOTEPAD_HIDDEN State state;
@@ -36,6 +37,8 @@ NOTEPAD_HIDDEN void showLine(int line);
 NOTEPAD_HIDDEN void updateLine();
 // The caret's line as the text element reports it (1 when it can not be read).
 NOTEPAD_HIDDEN int caretLine();
+// Keeps the line label current after every caret move of the text element.
+NOTEPAD_HIDDEN void watchCaret();
 
 // Toolkit callbacks that are not exported.
 NOTEPAD_HIDDEN int closeCallback(TrovaHandle *self);

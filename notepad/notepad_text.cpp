@@ -40,7 +40,7 @@ void luaNotepadInsert(const char *text) {
 }
 
 int luaNotepadClear(void) {
-  // The line label keeps its number until the next key or text operation.
+  // The caret callback brings the line label to line 1.
   TrovaSetAttribute(state.text, "VALUE", "");
   return TROVA_DEFAULT;
 }

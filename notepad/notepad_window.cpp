@@ -50,6 +50,7 @@ void buildDialog(const char *parentName) {
   TrovaHandle *vbox = TrovaSetAttributes(TrovaVbox(toolbar, state.text, nullptr), "MARGIN=5x5, GAP=5");
   TrovaSetAttribute(state.text, "FONT", "COURIER_NORMAL_12");
   TrovaSetAttribute(state.text, "K_ANY", "luaNotepadNotify");
+  notepad::watchCaret();
 
   state.dialog = TrovaDialog(vbox);
   // The caller's name need not outlive this call: the toolkit keeps a copy.

@@ -1,4 +1,8 @@
 // The line label: Up and Down anticipated and clamped, typing, text operations.
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+
 #include "notepad_fixture.h"
 
 namespace nptest {
@@ -67,8 +71,8 @@ TEST_F(LineIndicatorTest, TypedTextIsTheNotepadText) {
   EXPECT_EQ(lineLabelTitle(), "2");
 }
 
-// Set, Add and Insert refresh the label; Clear leaves the former number.
-TEST_F(LineIndicatorTest, TextOperationsRefreshTheLabelButClearDoesNot) {
+// Set, Add, Insert and Clear refresh the label.
+TEST_F(LineIndicatorTest, TextOperationsRefreshTheLabel) {
   luaNotepadSet("a");
   putCaretAndShowLine("1,1");
   luaNotepadAdd("\nb\nc");
@@ -80,10 +84,69 @@ TEST_F(LineIndicatorTest, TextOperationsRefreshTheLabelButClearDoesNot) {
 
   EXPECT_EQ(luaNotepadClear(), TROVA_DEFAULT);
   EXPECT_STREQ(luaNotepadGet(), "");
-  EXPECT_EQ(lineLabelTitle(), "3");
+  EXPECT_EQ(lineLabelText(), "1 Col:1");
 
   luaNotepadSet("only line");
   EXPECT_EQ(lineLabelTitle(), "1");
+}
+
+// A real mouse click on the character at (line, column), both from 1.
+void clickAt(int line, int column) {
+  auto *edit = qobject_cast<QPlainTextEdit *>(trovatest::widget(textElement()));
+  QTextBlock block = edit->document()->findBlockByNumber(line - 1);
+  QTextCursor at(block);
+  at.setPosition(block.position() + column - 1);
+  QRect r = edit->cursorRect(at);
+  QTest::mouseClick(edit->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 1, r.center().y()));
+}
+
+// After each step the label shows where the caret is then, line and column.
+TEST_F(LineIndicatorTest, LabelShowsTheCaretAfterEveryKeyClickAndChange) {
+  luaNotepadSet("print(1)\nprint(2)\nprint(3)");
+  trovatest::pump();
+  EXPECT_EQ(lineLabelText(), "1 Col:1");
+
+  TrovaSetAttribute(textElement(), "CARET", "2,9");
+  trovatest::key(textElement(), Qt::Key_Return);
+  EXPECT_EQ(lineLabelText(), "3 Col:1") << "Enter moves the caret to the new line";
+  trovatest::type(textElement(), "x = 10");
+  EXPECT_EQ(lineLabelText(), "3 Col:7");
+  trovatest::key(textElement(), Qt::Key_Left);
+  trovatest::key(textElement(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(lineLabelText(), "1 Col:1");
+  trovatest::key(textElement(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(lineLabelText(), "4 Col:9");
+
+  clickAt(2, 4);
+  EXPECT_EQ(lineLabelText(), "2 Col:4") << "a mouse click";
+  trovatest::key(textElement(), Qt::Key_Backspace);
+  EXPECT_EQ(lineLabelText(), "2 Col:3");
+
+  trovatest::key(textElement(), Qt::Key_Delete, Qt::ControlModifier);  // Ctrl+Del clears the text
+  EXPECT_STREQ(luaNotepadGet(), "");
+  EXPECT_EQ(lineLabelText(), "1 Col:1") << "after Clear";
+}
+
+// Texts changed by programs: the label follows the caret they leave.
+TEST_F(LineIndicatorTest, LuaFunctionsAndLoadingRefreshTheLabel) {
+  luaNotepadSet("a\nb\nc\nd");
+  TrovaSetAttribute(textElement(), "CARET", "4,2");
+  trovatest::pump();
+  EXPECT_EQ(lineLabelText(), "4 Col:2");
+  runLua("lnpadClear()");
+  EXPECT_EQ(lineLabelText(), "1 Col:1");
+  runLua("lnpadAdd('one\\ntwo')");
+  EXPECT_EQ(lineLabelText(), "2 Col:4");
+  runLua("lnpadInsert('!')");
+  EXPECT_EQ(lineLabelText(), "2 Col:5");
+
+  std::filesystem::path file = dir / "short.lua";
+  writeFile(file, "x = 1\n");
+  TrovaSetAttribute(textElement(), "CARET", "2,5");
+  luaNotepadLoad(file.string().c_str());
+  trovatest::pump();
+  EXPECT_STREQ(TrovaGetAttribute(textElement(), "CARET"), "2,1");
+  EXPECT_EQ(lineLabelText(), "2 Col:1") << "after Load, where the loaded text leaves the caret";
 }
 
 }  // namespace

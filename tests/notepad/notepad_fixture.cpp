@@ -90,9 +90,14 @@ TrovaHandle *lineLabel() {
   return items.empty() ? nullptr : items.back();
 }
 
-std::string lineLabelTitle() {
+std::string lineLabelText() {
   const char *t = TrovaGetAttribute(lineLabel(), "TITLE");
   return t ? t : "";
+}
+
+std::string lineLabelTitle() {
+  std::string t = lineLabelText();
+  return t.substr(0, t.find(' '));
 }
 
 int caretLine() {

@@ -30,7 +30,8 @@ TrovaHandle *notepadDialog();
 TrovaHandle *toolbar();           // the horizontal box above the text
 TrovaHandle *textElement();       // the notepad's multi-line text
 TrovaHandle *lineLabel();         // the last label of the toolbar
-std::string lineLabelTitle();
+std::string lineLabelText();      // the line label's whole title ("12 Col:5")
+std::string lineLabelTitle();     // the line it shows: its title up to the first blank
 int caretLine();
 
 TrovaHandle *consoleCommandLine();

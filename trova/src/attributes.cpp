@@ -220,7 +220,8 @@ void applyGeometry(TrovaHandle *h) {
     else if (exp && h->kind != Kind::Text) sp.setVerticalPolicy(QSizePolicy::Preferred);
     w->setSizePolicy(sp);
     if (pw > 0) {
-        if (eh) w->setMinimumWidth(pw);
+        // A label grows past its size when its text is longer, never clipped.
+        if (eh || h->kind == Kind::Label) w->setMinimumWidth(pw);
         else w->setFixedWidth(pw);
     }
     if (ph > 0) {
