@@ -1,6 +1,7 @@
-// Command evaluation: a global's name prints the global; anything else is
-// tried silently as an expression and, failing that, run as a statement.
+// Command evaluation: a global's name prints the global; anything else runs
+// as an expression when it compiles as one, and as a statement otherwise.
 // Also the console's print and its error reporter (_ERRORMESSAGE, _ALERT).
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,11 +27,71 @@ lua_Object conGetGlobal(const char *name) {
   return lua_callfunction(method) == 0 ? lua_lua2C(1) : LUA_NOOBJECT;
 }
 
+namespace {
+
+// The error method a command reports through, installed for the command's
+// life: the one in force, unless that is the silent method (a command issued
+// while results print, or from a getglobal tag method, or typed during a pause
+// there); then the enclosing command's, or the console's own reporter when no
+// command encloses it. So every command reports its errors as a typed one.
+class ReportingMethod {
+ public:
+  ReportingMethod() : outer_(state.commandErrorMethod) {
+    lua_Object inForce = lua_rawgetglobal("_ERRORMESSAGE");
+    if (lua_getcfunction(inForce) == conSilentError) {
+      if (outer_ != LUA_NOOBJECT)
+        lua_pushobject(outer_);
+      else
+        lua_pushcclosure(conErrorMessage, 0);
+      replaced_ = lua_seterrormethod();
+      inForce = lua_rawgetglobal("_ERRORMESSAGE");
+    }
+    state.commandErrorMethod = inForce;
+  }
+  ~ReportingMethod() {
+    state.commandErrorMethod = outer_;
+    if (replaced_ == LUA_NOOBJECT) return;
+    lua_pushobject(replaced_);
+    lua_seterrormethod();
+  }
+  ReportingMethod(const ReportingMethod &) = delete;
+  ReportingMethod &operator=(const ReportingMethod &) = delete;
+
+ private:
+  lua_Object outer_;
+  lua_Object replaced_ = LUA_NOOBJECT;   // the silent method, while another is in force
+};
+
+// The compile check's chunk name: the call hook knows the chunk by it.
+constexpr char kCheckName[] = "console compile check";
+bool checkEnteredChunk;
+
+void endCheckAtEntry(lua_Function, char *source, int linedefined) {
+  if (linedefined != 0 || source == nullptr || strcmp(source, kCheckName) != 0) return;
+  checkEnteredChunk = true;
+  lua_error(nullptr);   // no message, so no report: the chunk ends unrun
+}
+
+// Whether text compiles as a chunk. Nothing of it runs: the call hook ends the
+// chunk as it is entered, before its first instruction. The debugger's hooks
+// are out meanwhile, so it sees nothing of the check.
+bool compiles(const std::string &text) {
+  if (text.size() > static_cast<size_t>(INT_MAX)) return false;
+  console::ErrorMethodSwap silent(conSilentError);
+  console::DebugHooksSwap hooks(nullptr, endCheckAtEntry);
+  checkEnteredChunk = false;
+  lua_dobuffer(text.data(), static_cast<int>(text.size()), kCheckName);
+  return checkEnteredChunk;
+}
+
+}  // namespace
+
 void luaConsoleEnterCommand(const char *command) {
   {
     console::LuaBlock block;
     console::CommandOutput commandOutput;
     console::CaretHold hold;
+    ReportingMethod reporting;
 
     // The caller's text (the command line's own value, say) may change while
     // the command runs.
@@ -52,18 +113,23 @@ void luaConsoleEnterCommand(const char *command) {
   TrovaSetFocus(state.commandLine);
 }
 
+// The expression form runs only when it compiles, and is then the command: it
+// runs once, whatever happens in it (an error, Stop in the debugger), and the
+// statement form is never tried after it.
 void conTryCommand(const char *command) {
   std::string expression = "return (";
   expression += command;
   expression += ')';
 
-  bool tried;
-  {
-    console::ErrorMethodSwap silent(conSilentError);
-    tried = lua_dostring(expression.c_str()) == 0;
-    if (tried) conPrintResults();
+  if (!compiles(expression)) {
+    lua_dostring(command);
+    return;
   }
-  if (!tried) lua_dostring(command);
+  // Named after the command, as the statement form's chunk would be, so that an
+  // error report and its stack read the same in both forms.
+  if (lua_dobuffer(expression.data(), static_cast<int>(expression.size()), command) != 0) return;
+  console::ErrorMethodSwap silent(conSilentError);   // errors while results print stay silent
+  conPrintResults();
 }
 
 void conPrintResults() {

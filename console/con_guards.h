@@ -7,6 +7,7 @@
 #define CON_GUARDS_H
 
 #include "con_state.h"
+#include "luadebug.h"
 
 #pragma GCC visibility push(hidden)
 
@@ -29,6 +30,10 @@ class ErrorMethodSwap {
     lua_pushcclosure(method, 0);
     previous_ = lua_seterrormethod();
   }
+  explicit ErrorMethodSwap(lua_Object method) {
+    lua_pushobject(method);
+    previous_ = lua_seterrormethod();
+  }
   ~ErrorMethodSwap() {
     lua_pushobject(previous_);
     lua_seterrormethod();
@@ -38,7 +43,7 @@ class ErrorMethodSwap {
   ErrorMethodSwap &operator=(const ErrorMethodSwap &) = delete;
 
  private:
-  lua_Object previous_;
+  lua_Object previous_ = LUA_NOOBJECT;
 };
 
 // Holds the pane's caret for the guard's life when nobody holds it yet. Only
@@ -76,6 +81,24 @@ class CommandOutput {
 
  private:
   int outer_;
+};
+
+// Replaces both debug hooks for the guard's life (the debugger's, when it is
+// active) and puts them back at the end.
+class DebugHooksSwap {
+ public:
+  DebugHooksSwap(lua_LineHookFunction line, lua_CHFunction call)
+      : line_(lua_setlinehook(line)), call_(lua_setcallhook(call)) {}
+  ~DebugHooksSwap() {
+    lua_setlinehook(line_);
+    lua_setcallhook(call_);
+  }
+  DebugHooksSwap(const DebugHooksSwap &) = delete;
+  DebugHooksSwap &operator=(const DebugHooksSwap &) = delete;
+
+ private:
+  lua_LineHookFunction line_;
+  lua_CHFunction call_;
 };
 
 }  // namespace console

@@ -57,6 +57,9 @@ const char *indentation(int level) {
   return blanks + sizeof blanks - 1 - 2 * level;
 }
 
+// Whole numbers print as integers; every other number as the interpreter
+// writes it ("%.16g", what tostring and print give), so that no digit that
+// tells two values apart is hidden.
 void printNumber(const char *indent, const char *name, double x) {
   if (std::floor(x) == x) {
     if (x >= INT_MIN && x <= INT_MAX)
@@ -64,7 +67,7 @@ void printNumber(const char *indent, const char *name, double x) {
     else
       luaConsoleEnterMessagef("%s%s = %.0f", indent, name, x);   // whole, but past 32 bits
   } else {
-    luaConsoleEnterMessagef("%s%s = %f", indent, name, x);
+    luaConsoleEnterMessagef("%s%s = %.16g", indent, name, x);
   }
 }
 

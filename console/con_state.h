@@ -39,6 +39,11 @@ struct State {
   int printLevel;            // 0 for a top-level value, up to 6
   int printTableRef;         // locked reference to the table walker; -1 when none
   int stringTag;             // the tag of strings; -1 until first needed
+
+  // evaluation (con_eval.cpp)
+  lua_Object commandErrorMethod;  // what the innermost running command reports
+                                  // through; LUA_NOOBJECT when none runs. A
+                                  // handle of that command's block.
 };
 
 extern State state;

@@ -34,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"CommentAloneIsAnEmptyStatement", "", "-- just a comment", "> -- just a comment\n"},
         CommandCase{"StringGlobalKeepsItsQuotes", "s = '10'", "s", "> s\ns = \"10\"\n"},
         CommandCase{"WholeNumberGlobal", "s = 10", "s", "> s\ns = 10\n"},
-        CommandCase{"FractionGlobal", "s = 2.5", "s", "> s\ns = 2.500000\n"},
+        CommandCase{"FractionGlobal", "s = 2.5", "s", "> s\ns = 2.5\n"},
+        CommandCase{"TinyFraction", "", "1e-7", "> 1e-7\n = 1e-07\n"},
+        CommandCase{"FractionWithSixteenDigits", "", "1/3", "> 1/3\n = 0.3333333333333333\n"},
+        CommandCase{"FractionOfSeventeenDigits", "", "0.089677", "> 0.089677\n = 0.08967700000000001\n"},
+        CommandCase{"NegativeFraction", "", "-2.75", "> -2.75\n = -2.75\n"},
         CommandCase{"NegativeNumber", "", "-7", "> -7\n = -7\n"},
         CommandCase{"WholeNumberPast32Bits", "", "2^40", "> 2^40\n = 1099511627776\n"},
         CommandCase{"StringWithLineFeedSpansLines", "", "'two\\nlines'", "> 'two\\nlines'\n = \"two\nlines\"\n"},
@@ -69,12 +73,48 @@ TEST_F(ConsoleTest, ASyntaxErrorIsReportedWithAnEmptyLineAfter) {
   EXPECT_EQ(out.substr(out.size() - 2), "\n\n") << out;
 }
 
-TEST_F(ConsoleTest, AFailingExpressionRunsTwiceAndReportsOnce) {
-  lua("calls = 0 function f() calls = calls + 1 error('bad') end");
+// An expression that compiles is the command: it runs once, its error is
+// reported once, and the statement form is never tried after it.
+TEST_F(ConsoleTest, AFailingExpressionRunsOnceAndReportsOnce) {
+  lua("cnt = 0 function bump() cnt = cnt + 1 print('bump called', cnt) error('oops') end");
   clear();
-  enter("f()");
-  EXPECT_EQ(output(), "> f()\nlua: bad\n\n");
-  EXPECT_EQ(lua_getnumber(lua_getglobal("calls")), 2);
+  enter("bump()");
+  EXPECT_EQ(output(), "> bump()\nbump called\t1\nlua: oops\n\n");
+  EXPECT_EQ(lua_getnumber(lua_getglobal("cnt")), 1);
+}
+
+// Commands that are no expression still run as statements, once.
+TEST_F(ConsoleTest, StatementsRunOnceAfterTheExpressionFormFailsToCompile) {
+  lua("n = 0 x = 1");
+  clear();
+  enter("n = n + 1");
+  enter("if x then print(x) n = n + 1 end");
+  enter("n = n + 1 error('late')");
+  EXPECT_EQ(output(),
+            "> n = n + 1\n> if x then print(x) n = n + 1 end\n1\n> n = n + 1 error('late')\n"
+            "lua: late\n\n");
+  EXPECT_EQ(lua_getnumber(lua_getglobal("n")), 3);
+}
+
+// A command issued by a program reports its error as a typed one does, also
+// when it is issued while the results of another command print.
+TEST_F(ConsoleTest, ACommandIssuedByAProgramReportsItsError) {
+  clear();
+  enter("lcEnterCommand(\"error('x')\")");
+  EXPECT_EQ(output(), "> lcEnterCommand(\"error('x')\")\n> error('x')\nlua: x\n\n");
+
+  lua("function lcPrintVar(k, v) lcEnterCommand('error(\"from the printer\")') end");
+  clear();
+  enter("{1}");
+  EXPECT_EQ(output(), "> {1}\n = \n{\n> error(\"from the printer\")\nlua: from the printer\n\n}\n");
+  // The printer's own errors stay silent, and the method is restored.
+  lua("lcPrintVar = nil");
+  clear();
+  enter("{1}");
+  EXPECT_EQ(output(), "> {1}\n = \n{\n}\n");
+  clear();
+  lua_dostring("error('outside')");
+  EXPECT_EQ(output(), "lua: outside\n\n");
 }
 
 TEST_F(ConsoleTest, ErrorMethodIsRestoredAfterEveryKindOfCommand) {

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"EmptyTable", "e = {}", "e", "> e\ne = \n{\n}\n"},
         PrintCase{"NestedTable", "n = {a = {b = 'x'}}", "n",
                   "> n\nn = \n{\n  [\"a\"] = \n  {\n    [\"b\"] = \"x\"\n  }\n}\n"},
-        PrintCase{"FractionKeyAndValue", "k = {[2.5] = 0.5}", "k", "> k\nk = \n{\n  [2.5] = 0.500000\n}\n"},
+        PrintCase{"FractionKeyAndValue", "k = {[2.5] = 0.5}", "k", "> k\nk = \n{\n  [2.5] = 0.5\n}\n"},
         PrintCase{"StringKeyThatReadsAsANumber", "k = {['10'] = 10}", "k", "> k\nk = \n{\n  [\"10\"] = 10\n}\n"},
         PrintCase{"FunctionFromAString", "function fs()\nend", "fs", "> fs\nfs = <function> [defined in a string at line 1]\n"},
         PrintCase{"FunctionDefinedAtLine3", "x = 1\n\nfunction f3() end", "f3",
@@ -72,6 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"EnterMessageTable", "", "lcEnterMessage({})", "> lcEnterMessage({})\n"},
         PrintCase{"EnterMessageNothing", "", "lcEnterMessage()", "> lcEnterMessage()\n"}),
     [](const ::testing::TestParamInfo<Print::ParamType> &i) { return std::string(i.param.name); });
+
+// A number that is not whole prints with the interpreter's own text, the one
+// print and tostring give; whole numbers keep their integer form.
+TEST_F(ConsoleTest, FractionsPrintAsTostringWritesThem) {
+  for (const char *expression : {"0.1+0.2", "1e-7", "1/3", "2^0.5", "-1e-300/7", "1e-300", "0.5^40"}) {
+    SCOPED_TRACE(expression);
+    lua((std::string("shown = tostring(") + expression + ")").c_str());
+    const std::string shown = lua_getstring(lua_getglobal("shown"));
+    clear();
+    enter(expression);
+    EXPECT_EQ(output(), std::string("> ") + expression + "\n = " + shown + "\n");
+  }
+  clear();
+  enter("{0.1+0.2, 4}");
+  EXPECT_EQ(output(), "> {0.1+0.2, 4}\n = \n{\n  [1] = 0.3\n  [2] = 4\n}\n");
+}
 
 TEST_F(ConsoleTest, ASelfContainingTableStopsAtLevelSix) {
   lua("t = {} t.self = t");
@@ -188,7 +204,7 @@ TEST_F(ConsoleTest, LcListVarListsTheOtherGlobalsWithTheValuePrinter) {
   EXPECT_EQ(got[0], "> lcListVar()");
   EXPECT_EQ(got[1], "");
   EXPECT_NE(out.find("\n_VERSION = \"Lua 3.2\"\n"), std::string::npos);
-  EXPECT_NE(out.find("\nPI = 3.141593\n"), std::string::npos);
+  EXPECT_NE(out.find("\nPI = 3.141592653589793\n"), std::string::npos);
   EXPECT_NE(out.find("\nlistedString = \"abc\"\n"), std::string::npos);
   EXPECT_NE(out.find("\nlistedTable = \n{\n  [1] = 7\n}\n"), std::string::npos);
   EXPECT_EQ(out.find("function>"), std::string::npos);

@@ -123,12 +123,11 @@ TEST_F(Road, AnActiveDebuggerPausesTheCommandWhileThePaneShowsItsEcho) {
   EXPECT_TRUE(trovatest::widget(commandLine())->hasFocus());
 }
 
-TEST_F(Road, AFailingExpressionPausesTwiceAndOnlyTheStatementReports) {
+TEST_F(Road, AFailingExpressionPausesOnceAndReportsOnce) {
   lua("function g() error('bad') end");
   activate();
   enterPaused("g()", [&](int) { play(); });
-  // The silent trial, then the statement.
-  EXPECT_EQ(pausesSeen, 2);
+  EXPECT_EQ(pausesSeen, 1);
   EXPECT_EQ(output(),
             "> g()\nlua: bad\n\nStack:\n  1| error (C)\n  2| g, at line 1\n"
             "    [defined in a string at line 1]\n  3| <main>, at line 1\n"
@@ -171,10 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"SyntaxErrorHasNoStack", "", "x = = 1",
                    "> x = = 1\nlua: <expression> expected;\n  last token read: `=' at line 1 in string "
                    "`x = = 1'\n\n"},
-        // The trial's arithmetic error stays silent; the statement form is no
-        // statement at all.
-        ReportCase{"ArithmeticErrorOfTheTrialStaysSilent", "", "1 + {}",
-                   "> 1 + {}\nlua: unexpected token;\n  last token read: `1' at line 1 in string `1 + {}'\n\n"}),
+        // An expression's run-time error, with the stack a statement's would have.
+        ReportCase{"ArithmeticErrorOfAnExpression", "", "1 + {}",
+                   "> 1 + {}\nlua: unexpected type in arithmetic operation\n\nStack:\n"
+                   "  1| <main>, at line 1\n    [defined in the string \"1 + {}\"...]\n\n"}),
     [](const ::testing::TestParamInfo<Report::ParamType> &i) { return std::string(i.param.name); });
 
 }  // namespace
@@ -233,14 +232,14 @@ TEST_F(Road, ACommandTypedDuringAPauseRunsAtOnce) {
   EXPECT_EQ(line(), "f(3)");
 }
 
-// Stop ends the silent trial like any failure, so the console goes on with the
-// statement form: a new top-level run, paused again, stopped again.
-TEST_F(Road, StopInTheTrialLeadsToThePausedStatementRun) {
+// Stop in an expression ends the command: one message, no second pause, and
+// nothing of it runs again.
+TEST_F(Road, StopInAnExpressionEndsTheCommandOnce) {
   lua("function f(n) calls = (calls or 0) + 1 return n * 2 end");
   activate();
   enterPaused("f(3)", [&](int) { trovatest::click(buttonByTip("Stops the execution.")); });
-  EXPECT_EQ(pausesSeen, 2);
-  EXPECT_EQ(output(), "> f(3)\ndebug: Last command interrupted!\ndebug: Last command interrupted!\n");
+  EXPECT_EQ(pausesSeen, 1);
+  EXPECT_EQ(output(), "> f(3)\ndebug: Last command interrupted!\n");
   EXPECT_TRUE(lua_isnil(lua_getglobal("calls")));
   EXPECT_EQ(debugTitle(), "Lua Debug (Active)");
   EXPECT_EQ(lua_getcfunction(lua_getglobal("_ERRORMESSAGE")), errorMethod_);

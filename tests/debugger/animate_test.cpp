@@ -39,7 +39,7 @@ TEST_F(AnimateTest, ViewsFollowEveryLineOnlyWithADelay) {
     const char *delay;
     std::string labelAtLine2;
   } cases[] = {
-    {"0", "[ return (" + command + ") ]"},  // no refresh between pauses
+    {"0", "[ " + command + " ]"},           // no refresh between pauses
     {"-1", "[ " + path + " ]"},             // refresh at every line, no wait
     {"20", "[ " + path + " ]"},
   };

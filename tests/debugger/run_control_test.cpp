@@ -24,13 +24,13 @@ std::vector<std::string> activity() {
 TEST_F(RunControlTest, CommandPausesAtItsFirstLineAndPlayRunsItToTheEnd) {
   activate();
   const std::string command = dofileCommand(fixture("nested.lua"));
-  const std::string trial = "return (" + command + ")";
   runCommand(command, [&](int n) {
     if (n != 0) return false;
     EXPECT_EQ(title(), "Lua Debug (Paused)");
     EXPECT_EQ(activity(), (std::vector<std::string>{"YES", "YES", "NO", "YES", "YES", "YES"}));
-    EXPECT_EQ(label(), "[ " + trial + " ]");
-    EXPECT_EQ(listing(), "001: | " + trial + "\n");
+    // The expression form runs under the command's own name.
+    EXPECT_EQ(label(), "[ " + command + " ]");
+    EXPECT_EQ(listing(), "001: | " + command + "\n");
     EXPECT_EQ(caretLine(), 1);
     trovatest::click(playButton());
     EXPECT_EQ(title(), "Lua Debug (Running)");
@@ -46,7 +46,7 @@ TEST_F(RunControlTest, CommandPausesAtItsFirstLineAndPlayRunsItToTheEnd) {
   EXPECT_EQ(attr(printStackButton(), "ACTIVE"), "NO");
 }
 
-TEST_F(RunControlTest, PauseHoldsARunningLoopAndStopEndsItOnceThenTheStatementPausesAgain) {
+TEST_F(RunControlTest, PauseHoldsARunningLoopAndStopEndsTheCommand) {
   activate();
   const std::string path = fixture("loop.lua");
   const std::string command = dofileCommand(path);
@@ -64,20 +64,12 @@ TEST_F(RunControlTest, PauseHoldsARunningLoopAndStopEndsItOnceThenTheStatementPa
         trovatest::click(stopButton());
         return true;
       }
-      case 2:
-        // The console's statement form: a new top-level call, paused again.
-        EXPECT_EQ(count(output(), kInterrupted), 1);
-        EXPECT_EQ(label(), "[ " + command + " ]");
-        EXPECT_TRUE(luaNil("loop_done"));
-        runLua("finish = 1");
-        trovatest::click(playButton());
-        return true;
     }
-    return false;
+    return false;  // the command is an expression: nothing runs it a second time
   });
   EXPECT_EQ(title(), "Lua Debug (Active)");
   EXPECT_EQ(count(output(), kInterrupted), 1);
-  EXPECT_EQ(luaNumber("loop_done"), 1);
+  EXPECT_TRUE(luaNil("loop_done"));
 }
 
 // After Play the running function's source is looked up again only when a
@@ -145,19 +137,13 @@ TEST_F(RunControlTest, StopInsideDostringEndsTheWholeCommand) {
         EXPECT_EQ(label(), "[ while not finish do ]");
         trovatest::click(stopButton());
         return true;
-      case 2:
-        // The dostring caught the first unwinding error, yet nothing after it ran.
-        EXPECT_EQ(count(output(), kInterrupted), 1);
-        EXPECT_TRUE(luaNil("after_inner"));
-        runLua("finish = 1");
-        trovatest::click(playButton());
-        return true;
     }
     return false;
   });
+  // The dostring caught the first unwinding error, yet nothing after it ran.
   EXPECT_EQ(title(), "Lua Debug (Active)");
   EXPECT_EQ(count(output(), kInterrupted), 1);
-  EXPECT_EQ(luaNumber("after_inner"), 1);
+  EXPECT_TRUE(luaNil("after_inner"));
 }
 
 TEST_F(RunControlTest, SwitchingActiveOffDuringAPauseLetsTheCommandRunWithoutHooks) {
@@ -221,7 +207,7 @@ TEST_F(RunControlTest, ErrorAtTheTopReturnsToActiveAndPrintsTheStack) {
       trovatest::click(playButton());
       return true;
     });
-    EXPECT_EQ(pauses, active ? 2 : 0);  // the expression trial and the statement
+    EXPECT_EQ(pauses, active ? 1 : 0);  // the expression runs once
     EXPECT_EQ(title(), active ? "Lua Debug (Active)" : "Lua Debug (Inactive)");
     EXPECT_EQ(count(output(), "lua: top boom"), 1);
     EXPECT_NE(output().find("Stack:\n"

@@ -40,7 +40,7 @@ TEST_F(StackLocalsTest, StackListsTheLevelsAndPrintsThem) {
               "    [defined in the file \"nested.lua\"]\n"
               "  3| dofile (C)\n"
               "  4| <main>, at line 1\n"
-              "    [defined in the string \"return (" + command + ")\"...]\n"
+              "    [defined in the string \"" + command + "\"...]\n"
               "\n");
 
     // The file's main chunk has no local visible yet at line 10.
@@ -69,7 +69,7 @@ TEST_F(StackLocalsTest, StackListsTheLevelsAndPrintsThem) {
 TEST_F(StackLocalsTest, ReportsNameTagMethodsNamelessFunctionsAndStringChunks) {
   activate();
   const std::string command = dofileCommand(fixture("levels.lua"));
-  const std::string commandLevel = "    [defined in the string \"return (" + command + ")\"...]\n";
+  const std::string commandLevel = "    [defined in the string \"" + command + "\"...]\n";
   struct Expected {
     std::vector<std::string> items;
     std::string report;
@@ -196,12 +196,12 @@ TEST_F(StackLocalsTest, LocalsAreListedPrintedAndSet) {
     EXPECT_EQ(initial, "2.50");
     EXPECT_EQ(items(localsList())[5], "q = hi1");
 
-    // The error method in force before Set... (the console's silent one, since
-    // the command is paused in its expression trial) is in force again.
+    // The error method in force before Set... (the one the paused expression
+    // reports through) is in force again.
     EXPECT_EQ(lua_getcfunction(lua_rawgetglobal("_ERRORMESSAGE")), methodBefore);
     luaConsoleClearOutput();
     runLua("dostring(\"error('after set')\")");
-    EXPECT_EQ(count(output(), "lua: after set"), 0);
+    EXPECT_EQ(count(output(), "lua: after set"), 1);
 
     trovatest::click(playButton());
     return true;
@@ -209,14 +209,13 @@ TEST_F(StackLocalsTest, LocalsAreListedPrintedAndSet) {
   EXPECT_EQ(luaNumber("seen_n"), 42);
 }
 
-// A Set... while a command is paused in its expression trial must not make the
-// trial's errors visible: the error is reported once, by the statement run.
+// A Set... while a command is paused in its expression form leaves the
+// error method as it was: the command's error is reported once.
 TEST_F(StackLocalsTest, AnErrorAfterSetIsReportedOnce) {
   runLua("function inner(t)\n  return t.a.b\nend\n"
          "function outer()\n  local k = 1\n  k = k + 1\n  return inner({})\nend\n");
   activate();
   luaConsoleClearOutput();
-  // The trial "return (outer())" fails, so the statement "outer()" runs too.
   runCommand("outer()", [&](int n) {
     if (n < 2) {  // into outer, to the line where k is visible
       trovatest::click(stepButton());
