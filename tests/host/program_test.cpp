@@ -119,7 +119,7 @@ TEST(Program, ATypicalSessionShowsWhatEachCommandGives) {
       {"s = \"10\"", ""},
       {"s", "s = \"10\"\n"},
       {"2.5 * 2", " = 5\n"},
-      {"1/4", " = 0.250000\n"},
+      {"1/4", " = 0.25\n"},
       {"print(1, \"a\", nil, {}, 2.5)", "1\ta\tnil\t<table>\t2.5\n"},
       {"t = {10, {20}; name = \"v\"}", ""},
       {"t[2]", " = \n{\n  [1] = 20\n}\n"},
