@@ -30,9 +30,18 @@ const char *utlGetLine(const char *s, int *len);
 int   utlStrLines(const char *s);                 /* 1 + number of LF */
 
 /* Files, paths and directories. */
+/* Only regular files are loaded and saved (a FIFO or a device is refused);
+   a file is read to its end, whatever size it reports. */
 char *utlLoadTextFile(const char *path);          /* whole file, raw bytes; NULL on failure */
 int   utlSaveTextFile(const char *path, const char *text); /* 1 written, 0 failed (old file kept) */
 int   utlFileSize(const char *path);              /* 0 when it cannot be opened */
+/* As utlLoadTextFile; *length (when not NULL) gets the number of bytes, which
+   tells a text holding NUL bytes from a shorter one. */
+char *utlLoadTextFileLength(const char *path, int *length);
+/* Why the last utlLoadTextFile or utlSaveTextFile failed, as the system says it
+   ("No such file or directory", "not enough memory", ...); "" after a success.
+   The library's text: neither free nor keep it. */
+const char *utlFileError(void);
 char *utlGetCurrentDirectory(void);               /* NULL on failure */
 int   utlSetCurrentDirectory(const char *dir);    /* nonzero on success */
 char *utlFullPath(const char *name);              /* absolute, normalised; "" on failure */

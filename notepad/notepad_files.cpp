@@ -1,25 +1,60 @@
 // Loading and saving the notepad's text, directly or through the Lua file dialog.
 #include <stdlib.h>
+#include <string.h>
+
+#include <memory>
+#include <new>
+#include <string>
 
 #include "notepad_state.h"
 #include "velmorakit.h"
 
+namespace {
+
+struct FreeText {
+  void operator()(char *text) const { free(text); }
+};
+
+// The first line says what failed, the second which file and why.
+void reportFileError(const char *what, const char *path, const char *reason) {
+  std::string message = std::string(what) + "\n" + path + ": " + reason;
+  TrovaMessage("Error!", message.c_str());
+}
+
+void reportLoadError(const char *path, const char *reason) {
+  reportFileError("Can not load file.", path, reason);
+}
+
+}  // namespace
+
 extern "C" {
 
 void luaNotepadLoad(const char *path) {
-  char *text = utlLoadTextFile(path);
+  int length = 0;
+  std::unique_ptr<char, FreeText> text(utlLoadTextFileLength(path, &length));
   if (!text) {
-    TrovaMessage("Error!", "Can not load file.");
+    reportLoadError(path, utlFileError());
     return;
   }
-  TrovaStoreAttribute(notepad::state.text, "VALUE", text);
+  // The text element holds text up to its first NUL: a file holding one would
+  // be cut short, and the cut text saved back over it.
+  if (memchr(text.get(), '\0', static_cast<size_t>(length))) {
+    reportLoadError(path, "it holds a NUL byte, so it is not a text file");
+    return;
+  }
+  try {
+    TrovaStoreAttribute(notepad::state.text, "VALUE", text.get());
+  } catch (const std::bad_alloc &) {
+    reportLoadError(path, "not enough memory");
+    return;
+  }
   notepad::updateLine();
-  free(text);
 }
 
 void luaNotepadSave(const char *path) {
   const char *text = luaNotepadGet();
-  if (!utlSaveTextFile(path, text ? text : "")) TrovaMessage("Error!", "Can not save file.");
+  if (!utlSaveTextFile(path, text ? text : ""))
+    reportFileError("Can not save file.", path, utlFileError());
 }
 
 int luaNotepadLoadDlg(void) {

@@ -1,5 +1,7 @@
 // Loading and saving: the real file dialogs, a missing file, failed saves.
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <QDir>
@@ -135,7 +137,7 @@ TEST_F(FilesTest, MissingFileShowsErrorAndKeepsText) {
     trovatest::pump();
     EXPECT_FALSE(trovatest::modalPending());
     EXPECT_EQ(title, "Error!");
-    EXPECT_EQ(text, "Can not load file.");
+    EXPECT_EQ(text, "Can not load file.\n" + missing + ": No such file or directory");
     EXPECT_STREQ(luaNotepadGet(), "keep\nme");
     EXPECT_EQ(lineLabelTitle(), "2");
   }
@@ -165,10 +167,11 @@ TEST_F(FilesTest, SaveIntoMissingFolderShowsError) {
   luaNotepadSet("text");
   std::string title, text;
   trovatest::answerMessage(&title, &text);
-  luaNotepadSave((dir / "no" / "such" / "folder.lua").string().c_str());
+  const std::string target = (dir / "no" / "such" / "folder.lua").string();
+  luaNotepadSave(target.c_str());
   trovatest::pump();
   EXPECT_EQ(title, "Error!");
-  EXPECT_EQ(text, "Can not save file.");
+  EXPECT_EQ(text, "Can not save file.\n" + target + ": No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }
 
@@ -198,8 +201,86 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
   signal(SIGXFSZ, oldHandler);
 
   EXPECT_EQ(title, "Error!");
-  EXPECT_EQ(text, "Can not save file.");
+  EXPECT_EQ(text, "Can not save file.\n" + file.string() + ": File too large");
   EXPECT_EQ(readFile(file), old);
+}
+
+// Loads path as the user's Lua code would and returns the message shown.
+std::string loadMessage(const std::string &path) {
+  std::string text = "<no message>";
+  trovatest::answerMessage(nullptr, &text);
+  runLua("lnpadLoad('" + path + "')");
+  trovatest::pump();
+  EXPECT_FALSE(trovatest::modalPending());
+  return text;
+}
+
+// A file that is not text (it holds a NUL byte) is refused whole: the text
+// element would keep only what comes before the NUL, and a save would then
+// write the cut text back.
+TEST_F(FilesTest, FileWithANulByteIsRefused) {
+  const auto binary = dir / "binary.dat";
+  const char bytes[] = "-- 31 bytes\0and more after it.";
+  writeFile(binary, std::string(bytes, sizeof bytes - 1));
+  luaNotepadSet("keep\nme");
+  putCaretAndShowLine("2,1");
+  EXPECT_EQ(loadMessage(binary.string()),
+            "Can not load file.\n" + binary.string() + ": it holds a NUL byte, so it is not a text file");
+  EXPECT_STREQ(luaNotepadGet(), "keep\nme");
+  EXPECT_EQ(lineLabelTitle(), "2");
+}
+
+// A FIFO is refused at once instead of waiting for a writer; a device too.
+TEST_F(FilesTest, OnlyRegularFilesAreLoadedOrSaved) {
+  const auto fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  luaNotepadSet("keep");
+  EXPECT_EQ(loadMessage(fifo.string()), "Can not load file.\n" + fifo.string() + ": not a regular file");
+  EXPECT_EQ(loadMessage("/dev/zero"), "Can not load file.\n/dev/zero: not a regular file");
+  std::string text;
+  trovatest::answerMessage(nullptr, &text);
+  runLua("lnpadSave('" + fifo.string() + "')");
+  trovatest::pump();
+  EXPECT_EQ(text, "Can not save file.\n" + fifo.string() + ": not a regular file");
+  EXPECT_STREQ(luaNotepadGet(), "keep");
+}
+
+// A file under /proc reports a size of 0 and still loads whole.
+TEST_F(FilesTest, FileReportingNoSizeLoadsWhole) {
+  const std::string expected = readFile("/proc/version");
+  if (expected.empty()) GTEST_SKIP() << "no /proc/version here";
+  luaNotepadLoad("/proc/version");
+  EXPECT_EQ(luaNotepadGet(), expected);
+}
+
+// Running out of memory while loading is a message; the program and its text
+// go on. The child process of the death test lowers its address-space limit
+// below the size of a sparse file.
+TEST_F(FilesTest, LoadThatRunsOutOfMemoryIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator does not return NULL under a lowered RLIMIT_AS";
+#endif
+  const auto big = dir / "big.lua";
+  writeFile(big, "");
+  std::filesystem::resize_file(big, 1500L * 1024 * 1024);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        long pages = 0;
+        FILE *statm = fopen("/proc/self/statm", "r");
+        if (!statm || fscanf(statm, "%ld", &pages) != 1) _exit(10);
+        fclose(statm);
+        rlimit lowered{};
+        getrlimit(RLIMIT_AS, &lowered);
+        lowered.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + 256L * 1024 * 1024;
+        if (setrlimit(RLIMIT_AS, &lowered) != 0) _exit(11);
+        luaNotepadSet("unsaved work");
+        std::string text = loadMessage(big.string());
+        if (text != "Can not load file.\n" + big.string() + ": not enough memory") _exit(12);
+        if (std::string(luaNotepadGet()) != "unsaved work") _exit(13);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
