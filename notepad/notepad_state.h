@@ -45,6 +45,9 @@ NOTEPAD_HIDDEN int closeCallback(TrovaHandle *self);
 NOTEPAD_HIDDEN int notifyCallback(TrovaHandle *self, int key);
 NOTEPAD_HIDDEN int runCallback(TrovaHandle *self);
 
+// Ctrl+F, Ctrl+H and Ctrl+G on the dialog.
+NOTEPAD_HIDDEN void bindFindKeys();
+
 // Registers the lnShow/lnpad* globals.
 NOTEPAD_HIDDEN void registerLuaFunctions();
 

@@ -81,6 +81,7 @@ void luaNotepadCreate(const char *parentName, int closeResult) {
   notepad::registerLuaFunctions();
   state.closeResult = closeResult;
   state.lastLineShown = 0;
+  notepad::bindFindKeys();
   TrovaShowXY(state.dialog, 270, 220);
 }
 

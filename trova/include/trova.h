@@ -72,6 +72,12 @@ const char  *TrovaGetClassName(TrovaHandle *h);
 void  TrovaCancelClose(void);                     /* forget a pending close request */
 void *TrovaGetNativeWidget(TrovaHandle *h);       /* the QWidget that shows an element, or NULL */
 void  TrovaFlush(void);                           /* bring every widget up to date with its element now */
+/* Find and replace in a multi-line element: a small modeless panel over its
+   window (one per element; a later call shows it again). Its edits are user
+   edits, as typing is, and "Replace All" is one undoable edit. replace: 0 shows
+   the find fields, 1 the replace fields too. A selection within one line
+   becomes the text to find. */
+void  TrovaFindReplace(TrovaHandle *multiline, int replace);
 
 #ifdef __cplusplus
 }
