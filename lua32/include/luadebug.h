@@ -27,6 +27,30 @@ lua_LineHookFunction lua_setlinehook(lua_LineHookFunction func);
 lua_CHFunction lua_setcallhook(lua_CHFunction func);
 int            lua_setdebug(int debug);
 
+/* Interrupts: a way for another thread, a signal handler or a timer to get
+   the running program's attention without a hook on every line.
+
+   lua_interrupt asks for one call of the interrupt hook. It only sets a flag
+   (a lock-free atomic), so it may be called from any thread and from a signal
+   handler, at any time, also while no Lua code runs (the request then waits
+   for the next code that does).
+
+   The interpreter tests the flag at its safe points: at every backward jump
+   and every call in Lua code, and in the library loops whose time has no
+   bound of its own (the pattern matcher). Where the flag is set, it clears it
+   and calls the hook on the interpreter's own thread, in a C block of its own
+   (as the line hook), so the hook may use the whole API: run the toolkit's
+   event loop, run Lua code, or end the running code with lua_error(NULL).
+   Requests made while the hook runs wait for the next safe point. With no
+   hook installed, a request is dropped at the safe point that sees it.
+
+   lua_setinterrupthook installs the hook (NULL removes it) and returns the one
+   it replaces, so that hooks may be chained. */
+typedef void (*lua_InterruptHook)(void);
+
+void           lua_interrupt(void);
+lua_InterruptHook lua_setinterrupthook(lua_InterruptHook func);
+
 #ifdef __cplusplus
 }
 #endif

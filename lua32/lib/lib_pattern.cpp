@@ -10,6 +10,7 @@
 
 #include "lauxlib.h"
 #include "lib_pattern.h"
+#include "linterrupt.h"
 #include "lualib.h"
 
 namespace {
@@ -214,6 +215,9 @@ void pattern_push_capture(const PatternMatch &ms, int i) {
 }
 
 const char *pattern_match(PatternMatch &ms, const char *s, const char *p) {
+  // Every step of a backtracking search comes through here, so this one poll
+  // bounds the time a stop waits, however the pattern explodes.
+  lua32::luaI_pollinterrupt(lua_state);
   for (;;) {
     switch (*p) {
       case '\0':

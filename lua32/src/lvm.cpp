@@ -4,6 +4,7 @@
 #include "ldo.h"
 #include "lfunc.h"
 #include "lgc.h"
+#include "linterrupt.h"
 #include "lmem.h"
 #include "lopcodes.h"
 #include "lstring.h"
@@ -324,6 +325,24 @@ long luaI_fuzzsteps = 0;
       SYNC();                                                                    \
       goto reentry;                                                              \
     }                                                                            \
+  } while (0)
+/* The safe points of interrupt requests (lua_interrupt): every backward jump,
+   after the jump, and every call, before it. The test is one relaxed load of
+   the request flag; a request syncs the frame, runs the interrupt hook out of
+   line and reloads the frame (the hook may install or remove the line hook,
+   and so change the code version), resuming at the saved pc. */
+#define INTERRUPTED() luaI_interruptrequested()
+#define TAKEINTERRUPT()                                                          \
+  do {                                                                           \
+    SYNC();                                                                      \
+    luaI_takeinterrupt(L);                                                       \
+    goto reentry;                                                                \
+  } while (0)
+/* A backward jump has just set pc to its target: the loop's safe point. */
+#define BACKJUMP()                                                               \
+  do {                                                                           \
+    CHECKMODE();                                                                 \
+    if (INTERRUPTED()) TAKEINTERRUPT();                                          \
   } while (0)
 /* A new line: record it, and call the line hook if there is one. The hook
    runs as C code with a block of its own above the frame; the C block that
@@ -671,7 +690,7 @@ reentry:
     sp -= 2;                                                               \
     if (!r) {                                                              \
       pc += GETSA(i);                                                      \
-      if (GETSA(i) < 0) CHECKMODE();                                       \
+      if (GETSA(i) < 0) BACKJUMP();                                       \
     }                                                                      \
     vmnext();                                                              \
   }
@@ -685,7 +704,7 @@ reentry:
     sp -= 2;
     if (!r) {
       pc += GETSA(i);
-      if (GETSA(i) < 0) CHECKMODE();
+      if (GETSA(i) < 0) BACKJUMP();
     }
     vmnext();
   }
@@ -695,21 +714,21 @@ reentry:
     sp -= 2;
     if (!r) {
       pc += GETSA(i);
-      if (GETSA(i) < 0) CHECKMODE();
+      if (GETSA(i) < 0) BACKJUMP();
     }
     vmnext();
   }
   vmcase(JMP) {
     STEP();
     pc += GETSA(i);
-    if (GETSA(i) < 0) CHECKMODE();
+    if (GETSA(i) < 0) BACKJUMP();
     vmnext();
   }
   vmcase(IFFJMP) {
     STEP();
     if ((--sp)->tt == TNIL) {
       pc += GETSA(i);
-      if (GETSA(i) < 0) CHECKMODE();
+      if (GETSA(i) < 0) BACKJUMP();
     }
     vmnext();
   }
@@ -731,6 +750,11 @@ reentry:
     vmnext();
   }
   vmcase(CALL) {
+    /* taken before the call, which runs when the frame resumes here */
+    if (INTERRUPTED()) {
+      --pc;
+      TAKEINTERRUPT();
+    }
     STEP();
     TValue *func = base + GETA8(i);
     int nres = (int)GETB(i);
