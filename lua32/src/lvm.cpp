@@ -327,7 +327,8 @@ long luaI_fuzzsteps = 0;
     }                                                                            \
   } while (0)
 /* The safe points of interrupt requests (lua_interrupt): every backward jump,
-   after the jump, and every call, before it. The test is one relaxed load of
+   after the jump, and every call: a Lua callee's frame before its first
+   instruction, a C function's return. The test is one relaxed load of
    the request flag; a request syncs the frame, runs the interrupt hook out of
    line and reloads the frame (the hook may install or remove the line hook,
    and so change the code version), resuming at the saved pc. */
@@ -750,11 +751,6 @@ reentry:
     vmnext();
   }
   vmcase(CALL) {
-    /* taken before the call, which runs when the frame resumes here */
-    if (INTERRUPTED()) {
-      --pc;
-      TAKEINTERRUPT();
-    }
     STEP();
     TValue *func = base + GETA8(i);
     int nres = (int)GETB(i);
@@ -762,11 +758,14 @@ reentry:
     L->ci->pc = pc;
     if (func->tt == TLCL) {
       luaD_precall_lua(L, func, nres);
+      /* the callee's frame is complete and not yet started */
+      if (INTERRUPTED()) luaI_takeinterrupt(L);
       goto reentry;
     }
     luaD_call(L, func, nres);
     sp = L->top;
     CHECKMODE();
+    if (INTERRUPTED()) TAKEINTERRUPT();
     vmnext();
   }
   vmcase(RETURN) {
