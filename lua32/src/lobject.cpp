@@ -48,7 +48,26 @@ int luaO_str2d(const char *s, size_t len, double *result) {
   return 1;
 }
 
+/* Whole numbers of up to 15 digits, the common case, are written directly:
+   "%.16g" prints them as their digits, and -0 as "-0" (left to snprintf). */
 int luaO_num2str(double n, char *buf) {
+  if (n > -1e15 && n < 1e15 && n != 0) {
+    long w = (long)n;
+    if ((double)w == n) {
+      char digits[16];
+      unsigned long u = w < 0 ? 0ul - (unsigned long)w : (unsigned long)w;
+      int k = 0;
+      do {
+        digits[k++] = (char)('0' + u % 10);
+        u /= 10;
+      } while (u);
+      int len = 0;
+      if (w < 0) buf[len++] = '-';
+      while (k) buf[len++] = digits[--k];
+      buf[len] = '\0';
+      return len;
+    }
+  }
   return snprintf(buf, 32, "%.16g", n);
 }
 

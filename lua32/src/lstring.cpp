@@ -8,19 +8,68 @@ namespace lua32 {
 
 namespace {
 
-uint32_t hashbytes(const char *s, size_t len) {
-  uint32_t h = (uint32_t)len ^ 0x9e3779b9u;
-  size_t step = (len >> 5) + 1;   /* long strings: sample at most ~32 bytes */
-  for (size_t i = len; i >= step; i -= step)
-    h ^= (h << 5) + (h >> 2) + (unsigned char)s[i - 1];
-  /* final mix: the table index takes the low bits */
-  h ^= h >> 16;
-  h *= 0x85ebca6bu;
-  h ^= h >> 13;
-  h *= 0xc2b2ae35u;
-  h ^= h >> 16;
-  return h;
+inline uint64_t load64(const char *p) {
+  uint64_t v;
+  memcpy(&v, p, 8);
+  return v;
 }
+
+inline uint64_t load32(const char *p) {
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return v;
+}
+
+/* One step of the hash: the odd multiplier carries every input bit upwards,
+   the shift brings the high half back down. */
+inline uint64_t mix(uint64_t h, uint64_t w) {
+  h = (h ^ w) * 0x9fb21c651e98df25ull;
+  return h ^ (h >> 29);
+}
+
+inline uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+/* Every byte counts, eight at a time (four independent lanes on long
+   strings), so strings that differ anywhere spread over the table and the
+   cost of interning stays linear in the length. Short strings take one or
+   two loads. */
+uint32_t hashbytes(const char *s, size_t len) {
+  uint64_t h = 0x243f6a8885a308d3ull ^ (len * 0x9e3779b97f4a7c15ull);
+  if (len <= 8) {
+    uint64_t w = 0;
+    if (len >= 4)
+      w = load32(s) | (load32(s + len - 4) << 32);
+    else if (len > 0)
+      w = (unsigned char)s[0] | ((uint64_t)(unsigned char)s[len / 2] << 8) |
+          ((uint64_t)(unsigned char)s[len - 1] << 16);
+    h = mix(h, w);
+  } else {
+    const char *end = s + len;
+    if (len > 32) {
+      uint64_t a = h, b = h ^ 0x452821e638d01377ull, c = h ^ 0xbe5466cf34e90c6cull, d = h ^ 0xc0ac29b7c97c50ddull;
+      while (end - s > 32) {
+        a = mix(a, load64(s));
+        b = mix(b, load64(s + 8));
+        c = mix(c, load64(s + 16));
+        d = mix(d, load64(s + 24));
+        s += 32;
+      }
+      h = a ^ rotl(b, 16) ^ rotl(c, 32) ^ rotl(d, 48);
+    }
+    while (end - s > 8) {
+      h = mix(h, load64(s));
+      s += 8;
+    }
+    h = mix(h, load64(end - 8));   /* the last eight bytes, overlapping what came before */
+  }
+  h ^= h >> 32;
+  h *= 0xd6e8feb86659fd93ull;
+  h ^= h >> 32;
+  return (uint32_t)h;
+}
+
+/* The table's size is a power of two. */
+inline uint32_t slotof(const lua_State *L, uint32_t h) { return h & (L->strsize - 1); }
 
 }  // namespace
 
@@ -34,7 +83,7 @@ void luaS_resize(lua_State *L, uint32_t newsize) {
     TString *p = L->strt[i];
     while (p) {
       TString *next = p->hnext;
-      uint32_t h = p->hash % newsize;
+      uint32_t h = p->hash & (newsize - 1);
       p->hnext = nt[h];
       nt[h] = p;
       p = next;
@@ -55,7 +104,7 @@ void luaS_init(lua_State *L) {
 
 TString *luaS_newlstr(lua_State *L, const char *s, size_t len) {
   uint32_t h = hashbytes(s, len);
-  for (TString *p = L->strt[h % L->strsize]; p; p = p->hnext)
+  for (TString *p = L->strt[slotof(L, h)]; p; p = p->hnext)
     if (p->hash == h && p->len == len && memcmp(p->data, s, len) == 0) return p;
   if (L->strnuse >= L->strsize) luaS_resize(L, L->strsize * 2);
   TString *ts = (TString *)luaM_alloc(L, sizeof(TString) + len);
@@ -70,7 +119,7 @@ TString *luaS_newlstr(lua_State *L, const char *s, size_t len) {
   setnil(&ts->gval);
   memcpy(ts->data, s, len);
   ts->data[len] = '\0';
-  uint32_t slot = h % L->strsize;
+  uint32_t slot = slotof(L, h);
   ts->hnext = L->strt[slot];
   L->strt[slot] = ts;
   L->strnuse++;
