@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code_edit.h"
 #include "element.h"
 
 namespace trova {
@@ -243,6 +244,13 @@ void applyAttribute(TrovaHandle *h, const std::string &rawName, const char *valu
         if (name == "APPEND") { mlAppend(h, value); return; }
         if (name == "UNDOABLEVALUE") { mlSetUndoable(h, value); return; }
         if (name == "MODIFIED") { mlSetModified(h, yes(value)); return; }
+        if (name == "SYNTAX" || name == "SYNTAXGUTTER" || name == "LINENUMBERS") {
+            store(h, name, value);
+            if (name == "SYNTAX") setSyntax(h, value);
+            else if (name == "SYNTAXGUTTER") setSyntaxGutter(h, yes(value));
+            else if (auto *ce = dynamic_cast<CodeEdit *>(w)) ce->setLineNumbers(yes(value));
+            return;
+        }
     }
     if (k == Kind::Text) {
         watchLineEdits(h);

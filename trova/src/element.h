@@ -48,6 +48,7 @@ struct TextModel {
         std::string bytes;
     };
     std::vector<Snapshot> snapshots;
+    QPointer<class QSyntaxHighlighter> highlighter;  // SYNTAX: owned by the widget's document
     bool syncPosted = false;
     long long lastSyncMs = -1000000;  // when the widget last caught up
     long long syncCostMs = 0;         // what that took
@@ -190,6 +191,10 @@ size_t textOffset(const std::string &s, int line, int col);
 bool hasLoneCr(const std::string &s);
 // True when CR LF ends more of the lines of s than a lone LF does.
 bool dominantCrLf(const std::string &s);
+
+// Highlighting of multi-line texts: SYNTAX ("LUA" or off), SYNTAXGUTTER
+void setSyntax(TrovaHandle *h, const char *language);
+void setSyntaxGutter(TrovaHandle *h, bool on);
 
 // Images
 QPixmap imagePixmap(TrovaHandle *img);

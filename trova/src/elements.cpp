@@ -16,6 +16,7 @@
 
 #include <cstdarg>
 
+#include "code_edit.h"
 #include "element.h"
 
 namespace trova {
@@ -286,7 +287,7 @@ TrovaHandle *TrovaText(const char *action) {
 TrovaHandle *TrovaMultiLine(const char *action) {
     TrovaHandle *h = make(Kind::MultiLine, action);
     h->text = std::make_unique<TextModel>();
-    auto *e = new QPlainTextEdit;
+    auto *e = new CodeEdit;
     e->setLineWrapMode(QPlainTextEdit::NoWrap);  // long lines scroll sideways
     e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     bindWidget(h, e);
