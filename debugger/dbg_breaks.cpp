@@ -7,13 +7,15 @@
 
 #include "dbg_state.h"
 
+using namespace dbg;
+
 namespace {
 
-bool lineHasSlot(int line) { return line >= 1 && line < dbgBreakLines; }
+bool lineHasSlot(int line) { return line >= 1 && line < kBreakLines; }
 
 // Removes entry i of the line's slot: the slot's last name takes its place.
 void removeFromSlot(int line, int i) {
-  dbgBreakSlot &slot = dbgBreakTable[line];
+  BreakSlot &slot = breaks.table[line];
   free(slot.files[i]);
   if (slot.fileCount == 1) {
     slot.files[i] = nullptr;
@@ -22,16 +24,16 @@ void removeFromSlot(int line, int i) {
     slot.files[slot.fileCount - 1] = nullptr;
   }
   slot.fileCount -= 1;
-  dbgBreakCount -= 1;
+  breaks.count -= 1;
 }
 
 // Adds a copy of name at the line; 0 when the line has no room left.
 int addToSlot(int line, const char *name) {
-  dbgBreakSlot &slot = dbgBreakTable[line];
-  if (slot.fileCount >= dbgBreakFilesPerLine) return 0;
+  BreakSlot &slot = breaks.table[line];
+  if (slot.fileCount >= kBreakFilesPerLine) return 0;
   slot.files[slot.fileCount] = utlStrDup(name);
   slot.fileCount += 1;
-  dbgBreakCount += 1;
+  breaks.count += 1;
   return 1;
 }
 
@@ -50,22 +52,22 @@ const char *kTooMany = "Too many breakpoints at this line.";
 
 int dbgFindBreak(const char *file, int line) {
   if (!lineHasSlot(line)) return -1;
-  const dbgBreakSlot &slot = dbgBreakTable[line];
+  const BreakSlot &slot = breaks.table[line];
   for (int i = 0; i < slot.fileCount; ++i)
     if (std::strcmp(slot.files[i], file) == 0) return i;
   return -1;
 }
 
 int dbgIsBreakLine(int line) {
-  if (dbgBreakCount == 0 || !lineHasSlot(line) || dbgBreakTable[line].fileCount == 0) return 0;
-  return dbgFindBreak(dbgCurrentFile, line) != -1;
+  if (breaks.count == 0 || !lineHasSlot(line) || breaks.table[line].fileCount == 0) return 0;
+  return dbgFindBreak(engine.currentFile.c_str(), line) != -1;
 }
 
 void dbgToggleBreak(int line) {
   if (!lineHasSlot(line)) return;
-  int i = dbgFindBreak(dbgCurrentFile, line);
+  int i = dbgFindBreak(engine.currentFile.c_str(), line);
   if (i == -1) {
-    if (!addToSlot(line, dbgCurrentFile)) TrovaMessage("Error!", kTooMany);
+    if (!addToSlot(line, engine.currentFile.c_str())) TrovaMessage("Error!", kTooMany);
   } else {
     removeFromSlot(line, i);
   }
@@ -76,17 +78,17 @@ namespace {
 // A new listing loses the selection, which shows the paused line: a listing
 // that differs only in its marks takes the same selection again.
 void storeMarkedListing(const char *listing) {
-  const char *selection = TrovaGetAttribute(dbgSourceView, "SELECTION");
+  const char *selection = TrovaGetAttribute(views.sourceView, "SELECTION");
   char *kept = selection ? utlStrDup(selection) : nullptr;
-  TrovaStoreAttribute(dbgSourceView, "VALUE", listing);
-  if (kept) TrovaStoreAttribute(dbgSourceView, "SELECTION", kept);
+  TrovaStoreAttribute(views.sourceView, "VALUE", listing);
+  if (kept) TrovaStoreAttribute(views.sourceView, "SELECTION", kept);
   free(kept);
 }
 
 }  // namespace
 
 void dbgMarkBreakLine(int line) {
-  const char *value = TrovaGetAttribute(dbgSourceView, "VALUE");
+  const char *value = TrovaGetAttribute(views.sourceView, "VALUE");
   if (!value) return;
   char *copy = utlStrDup(value);
   char *mark = findMark(copy, line);
@@ -99,8 +101,8 @@ void dbgMarkBreakLine(int line) {
 
 void dbgFreeBreaks() {
   int freed = 0;
-  for (int line = 0; line < dbgBreakLines && freed < dbgBreakCount; ++line) {
-    dbgBreakSlot &slot = dbgBreakTable[line];
+  for (int line = 0; line < kBreakLines && freed < breaks.count; ++line) {
+    BreakSlot &slot = breaks.table[line];
     for (int i = 0; i < slot.fileCount; ++i) {
       free(slot.files[i]);
       slot.files[i] = nullptr;
@@ -108,14 +110,14 @@ void dbgFreeBreaks() {
     }
     slot.fileCount = 0;
   }
-  dbgBreakCount = 0;
+  breaks.count = 0;
 }
 
 void dbgListBreaks(char **out) {
   int k = 0;
-  for (int line = 0; line < dbgBreakLines && k < dbgBreakCount; ++line) {
-    const dbgBreakSlot &slot = dbgBreakTable[line];
-    for (int i = 0; i < slot.fileCount && k < dbgBreakCount; ++i) {
+  for (int line = 0; line < kBreakLines && k < breaks.count; ++line) {
+    const BreakSlot &slot = breaks.table[line];
+    for (int i = 0; i < slot.fileCount && k < breaks.count; ++i) {
       // The title of a string chunk's name can be long: no fixed buffer.
       char *title = utlGetFileTitle(slot.files[i]);
       char number[16];
@@ -130,14 +132,14 @@ void dbgListBreaks(char **out) {
 void dbgRemoveBreakAt(int index) {
   if (index < 0) return;
   int k = 0;
-  for (int line = 0; line < dbgBreakLines && k < dbgBreakCount; ++line) {
-    const dbgBreakSlot &slot = dbgBreakTable[line];
+  for (int line = 0; line < kBreakLines && k < breaks.count; ++line) {
+    const BreakSlot &slot = breaks.table[line];
     if (index >= k + slot.fileCount) {
       k += slot.fileCount;
       continue;
     }
     int i = index - k;
-    bool current = std::strcmp(slot.files[i], dbgCurrentFile) == 0;
+    bool current = std::strcmp(slot.files[i], engine.currentFile.c_str()) == 0;
     removeFromSlot(line, i);
     if (current) dbgMarkBreakLine(line);
     return;
@@ -145,7 +147,7 @@ void dbgRemoveBreakAt(int index) {
 }
 
 int luaDebugBreakpoints(TrovaHandle *) {
-  const char *removable = dbgBreakCount > 0 ? "ACTIVE=YES" : "ACTIVE=NO";
+  const char *removable = breaks.count > 0 ? "ACTIVE=YES" : "ACTIVE=NO";
   TrovaHandle *add = TrovaItem("Add File...", "luaDebugAddBreakDlg");
   TrovaHandle *remove = TrovaItem("Remove...", "luaDebugRemoveBreakDlg");
   TrovaSetAttributes(remove, removable);
@@ -178,12 +180,12 @@ int luaDebugAddBreakDlg(TrovaHandle *) {
     TrovaMessage("Error!", kTooMany);
     return TROVA_DEFAULT;
   }
-  if (std::strcmp(name, dbgCurrentFile) == 0) dbgMarkBreakLine(line);
+  if (std::strcmp(name, engine.currentFile.c_str()) == 0) dbgMarkBreakLine(line);
   return TROVA_DEFAULT;
 }
 
 int luaDebugRemoveBreakDlg(TrovaHandle *) {
-  int count = dbgBreakCount;
+  int count = breaks.count;
   std::vector<char *> list(count > 0 ? count : 1, nullptr);
   dbgListBreaks(list.data());
   int choice = TrovaListDialog(1, "Remove Break", count, const_cast<const char **>(list.data()),
@@ -195,7 +197,7 @@ int luaDebugRemoveBreakDlg(TrovaHandle *) {
 
 int luaDebugRemoveAllBreaks(TrovaHandle *) {
   dbgFreeBreaks();
-  const char *value = TrovaGetAttribute(dbgSourceView, "VALUE");
+  const char *value = TrovaGetAttribute(views.sourceView, "VALUE");
   if (!value || !*value) return TROVA_DEFAULT;
   char *copy = utlStrDup(value);
   bool changed = false;
@@ -216,7 +218,7 @@ int luaDebugRemoveAllBreaks(TrovaHandle *) {
 
 int luaDebugBreakAtCaretLine(TrovaHandle *) {
   int line = 1;
-  const char *caret = TrovaGetAttribute(dbgSourceView, "CARET");
+  const char *caret = TrovaGetAttribute(views.sourceView, "CARET");
   if (!caret || std::sscanf(caret, "%d", &line) != 1) line = 1;
   dbgToggleBreak(line);
   dbgMarkBreakLine(line);

@@ -8,6 +8,9 @@
 
 #include "dbg_state.h"
 
+using namespace dbg;
+using enum dbg::State;
+
 namespace {
 
 const char *const kTitles[] = {
@@ -24,17 +27,16 @@ const char *const kActivity[5][6] = {
   {"YES", "YES", "NO", "YES", "YES", "YES"},  // Paused
 };
 
-// Lines run since the last loop step made by the line hook. A loop step at
+// The line hook makes a loop step every kLinesPerLoopStep lines. A loop step at
 // every line (about 10 ns even when it dispatches nothing) would cost several
 // times the interpreter's own line of a couple of nanoseconds; a step every
 // 64 call-free lines keeps the windows just as responsive, since the toolkit
 // dispatches events at most every few milliseconds anyway, and a line that
 // calls a function gets its step at once.
-int linesSinceLoopStep;
 constexpr int kLinesPerLoopStep = 64;
 
 void installHooks() {
-  dbgLevelChanged = 1;
+  engine.levelChanged = true;
   lua_setlinehook(dbgLineHook);
   lua_setcallhook(dbgCallHook);
 }
@@ -48,51 +50,59 @@ void removeHooks() {
 // the state it runs under (Active too, after the toggle was used meanwhile).
 // Switched off, the debugger has no hooks and no command to stop.
 void noteCloseRequest() {
-  if (dbgState != Inactive) dbgState = Stopping;
+  if (engine.state != Inactive) dbgSetState(Stopping);
 }
 
 // The level's source becomes the current file (and the cached source).
 void takeSourceOf(lua_Function func, const char *source) {
   dbgReplaceCurrentFile(source[0] == '@' ? source + 1 : source, source[0] == '@');
   lua_pushobject(func);
-  dbgCachedRef = lua_ref(1);
-  dbgCachedSource = source;
+  engine.cachedRef = lua_ref(1);
+  engine.cachedSource = source;
 }
 
 }  // namespace
 
 void dbgForgetCachedSource() {
-  if (dbgCachedRef != -1 && lua_state) lua_unref(dbgCachedRef);
-  dbgCachedRef = -1;
-  dbgCachedSource = nullptr;
-  dbgLevelChanged = 1;
+  if (engine.cachedRef != -1 && lua_state) lua_unref(engine.cachedRef);
+  engine.cachedRef = -1;
+  engine.cachedSource = nullptr;
+  engine.levelChanged = true;
 }
 
 void dbgReplaceCurrentFile(const char *name, int isFile) {
-  char *next = isFile ? utlFullPath(name) : utlStrDup(name);
+  if (isFile) {
+    char *full = utlFullPath(name);
+    engine.currentFile = full ? full : "";
+    free(full);
+  } else {
+    engine.currentFile = name;
+  }
   dbgForgetCachedSource();
-  free(dbgCurrentFile);
-  dbgCurrentFile = next;
 }
 
 void dbgLoopStepInHook() {
   if (TrovaLoopStep() == TROVA_CLOSE) noteCloseRequest();
 }
 
-void dbgSetState(int state) {
-  if (state < Inactive || state > Paused) return;
+void dbgSetState(State state) {
+  if (state == Stopping) {
+    // Only recorded: the line hook acts on it at the next line.
+    engine.state = Stopping;
+    return;
+  }
   switch (state) {
     case Inactive:
       dbgSetSourceText("", "", 0);
       dbgResetViews();
       removeHooks();
-      TrovaSetAttribute(dbgActiveToggle, "VALUE", "OFF");
+      TrovaSetAttribute(views.activeToggle, "VALUE", "OFF");
       break;
     case Active:
       dbgSetSourceText("", "", 0);
       dbgResetViews();
       installHooks();
-      TrovaSetAttribute(dbgActiveToggle, "VALUE", "ON");
+      TrovaSetAttribute(views.activeToggle, "VALUE", "ON");
       break;
     case Running:
     case Stepping:
@@ -101,20 +111,19 @@ void dbgSetState(int state) {
     default:
       break;
   }
-  dbgState = state;
-  TrovaSetAttribute(dbgDialog, "TITLE", kTitles[state]);
-  TrovaHandle *const controls[6] = {dbgStopButton, dbgStepButton, dbgPauseButton,
-                                    dbgPlayButton, dbgCurLineButton, dbgBreakButton};
-  for (int i = 0; i < 6; ++i) TrovaSetAttribute(controls[i], "ACTIVE", kActivity[state][i]);
+  engine.state = state;
+  const int row = static_cast<int>(state);
+  TrovaSetAttribute(views.dialog, "TITLE", kTitles[row]);
+  TrovaHandle *const controls[6] = {views.stopButton, views.stepButton, views.pauseButton,
+                                    views.playButton, views.curLineButton, views.breakButton};
+  for (int i = 0; i < 6; ++i) TrovaSetAttribute(controls[i], "ACTIVE", kActivity[row][i]);
 }
 
 namespace {
 
-// The depth found last time. Calls and returns move the depth by one at a
-// time, so the next answer is nearly always this one or a neighbour of it,
-// each confirmed with two lookups.
-int lastDepth = -1;
-
+// Calls and returns move the depth by one at a time, so the next answer is
+// nearly always the last one or a neighbour of it, each confirmed with two
+// lookups.
 bool isDepth(int d) {
   return (d < 0 || lua_stackedfunction(d) != LUA_NOOBJECT) && lua_stackedfunction(d + 1) == LUA_NOOBJECT;
 }
@@ -143,78 +152,86 @@ int searchDepth() {
 
 // Every call and return asks for the depth.
 int dbgStackDepth() {
-  for (int guess : {lastDepth, lastDepth + 1, lastDepth - 1})
-    if (guess >= -1 && isDepth(guess)) return lastDepth = guess;
-  return lastDepth = searchDepth();
+  const int last = engine.lastDepth;
+  for (int guess : {last, last + 1, last - 1})
+    if (guess >= -1 && isDepth(guess)) return engine.lastDepth = guess;
+  return engine.lastDepth = searchDepth();
 }
 
 namespace {
 
 // The line check, inlined into the line hook: it runs at every line.
 inline __attribute__((always_inline)) void checkLine(int line) {
-  if (dbgState == Stepping) dbgStepLine();
-  if (dbgState == Paused) return;
+  if (engine.state == Stepping) dbgStepLine();
+  if (engine.state == Paused) return;
   // Between two call hook events the same function runs, so its source, the
   // current file, stays what it was at the last line.
-  if (dbgLevelChanged) {
+  if (engine.levelChanged) {
     lua_Function func = lua_stackedfunction(0);
     if (func != LUA_NOOBJECT) {
       char *source = nullptr;
       int linedefined = 0;
       lua_funcinfo(func, &source, &linedefined);
       if (!source) source = const_cast<char *>("");
-      // The same source string as before: dbgCurrentFile is still its name.
-      if (source != dbgCachedSource) takeSourceOf(func, source);
+      // The same source string as before: the current file is still its name.
+      if (source != engine.cachedSource) takeSourceOf(func, source);
     }
-    dbgLevelChanged = 0;
+    engine.levelChanged = false;
   }
   // With no breakpoint at all there is nothing to look up.
-  if (dbgBreakCount != 0 && dbgIsBreakLine(line)) dbgSetState(Paused);
+  if (breaks.count != 0 && dbgIsBreakLine(line)) dbgSetState(Paused);
+}
+
+// Holds the command at this line until Play, Step, Stop or the "Active"
+// toggle ends the pause.
+void pauseLoop(int line) {
+  dbgShowCurrentLine(line);
+  dbgUpdateStack();
+  removeHooks();
+  while (engine.state == Paused) {
+    if (TrovaLoopStep() == TROVA_CLOSE) dbgSetState(Stopping);
+    // The toolkit's step returns at once when nothing is pending; a short
+    // rest keeps a paused command from spinning a processor.
+    if (engine.state == Paused) usleep(500);
+  }
+  // Switched off during the pause: the command goes on without the debugger.
+  if (engine.state != Inactive) installHooks();
+}
+
+// Ends the command that runs: every hook event from now on raises an error
+// without a message, until the outermost protected call has returned.
+[[noreturn]] void stopCommand() {
+  luaConsoleEnterMessage("debug: Last command interrupted!");
+  dbgSetState(Active);
+  engine.unwinding = true;
+  lua_error(nullptr);
+  __builtin_unreachable();
+}
+
+// The whole line hook, for every line that the quick test below leaves to it.
+__attribute__((noinline)) void fullLineHook(int line) {
+  if (!views.dialog) return;  // the window is gone: the hooks stay installed but inert
+  if (engine.unwinding) lua_error(nullptr);
+  const bool afterCall = engine.levelChanged;
+  checkLine(line);
+  if ((engine.state == Running || engine.state == Stepping) && engine.animateDelay != 0) {
+    dbgShowCurrentLine(line);
+    dbgUpdateStack();
+    utlWait(engine.animateDelay, dbgWaitStep);
+  }
+  if (engine.state == Paused) {
+    pauseLoop(line);
+  } else if (afterCall || ++engine.linesSinceLoopStep >= kLinesPerLoopStep) {
+    // A line that called or returned (the slow kind) gets its step at once.
+    engine.linesSinceLoopStep = 0;
+    dbgLoopStepInHook();
+  }
+  if (engine.state == Stopping) stopCommand();
 }
 
 }  // namespace
 
 void dbgCheckLine(int line) { checkLine(line); }
-
-namespace {
-
-// The whole line hook, for every line that the quick test below leaves to it.
-__attribute__((noinline)) void fullLineHook(int line) {
-  if (!dbgDialog) return;  // the window is gone: the hooks stay installed but inert
-  if (dbgUnwinding) lua_error(nullptr);
-  const bool afterCall = dbgLevelChanged;
-  checkLine(line);
-  if ((dbgState == Running || dbgState == Stepping) && dbgAnimateDelay != 0) {
-    dbgShowCurrentLine(line);
-    dbgUpdateStack();
-    utlWait(dbgAnimateDelay, dbgWaitStep);
-  }
-  if (dbgState == Paused) {
-    dbgShowCurrentLine(line);
-    dbgUpdateStack();
-    removeHooks();
-    while (dbgState == Paused) {
-      if (TrovaLoopStep() == TROVA_CLOSE) dbgState = Stopping;
-      // The toolkit's step returns at once when nothing is pending; a short
-      // rest keeps a paused command from spinning a processor.
-      if (dbgState == Paused) usleep(500);
-    }
-    // Switched off during the pause: the command goes on without the debugger.
-    if (dbgState != Inactive) installHooks();
-  } else if (afterCall || ++linesSinceLoopStep >= kLinesPerLoopStep) {
-    // A line that called or returned (the slow kind) gets its step at once.
-    linesSinceLoopStep = 0;
-    dbgLoopStepInHook();
-  }
-  if (dbgState == Stopping) {
-    luaConsoleEnterMessage("debug: Last command interrupted!");
-    dbgSetState(Active);
-    dbgUnwinding = 1;
-    lua_error(nullptr);
-  }
-}
-
-}  // namespace
 
 // Most lines of a command that runs after Play do nothing but count towards
 // the next loop step: the same function as at the last line (no source to
@@ -222,20 +239,20 @@ __attribute__((noinline)) void fullLineHook(int line) {
 // return here at once, with no frame to build; every other line goes through
 // the whole hook.
 void dbgLineHook(int line) {
-  if (dbgState == Running && !dbgLevelChanged && dbgBreakCount == 0 && dbgAnimateDelay == 0 &&
-      !dbgUnwinding && dbgDialog && linesSinceLoopStep + 1 < kLinesPerLoopStep) {
-    ++linesSinceLoopStep;
+  if (engine.state == Running && !engine.levelChanged && breaks.count == 0 && engine.animateDelay == 0 &&
+      !engine.unwinding && views.dialog && engine.linesSinceLoopStep + 1 < kLinesPerLoopStep) {
+    ++engine.linesSinceLoopStep;
     return;
   }
   fullLineHook(line);
 }
 
 void dbgCallHook(lua_Function func, char *, int) {
-  if (!dbgDialog) return;
-  dbgLevelChanged = 1;
+  if (!views.dialog) return;
+  engine.levelChanged = true;
   int depth = dbgStackDepth();
   if (func == LUA_NOOBJECT) {
-    if (dbgUnwinding) lua_error(nullptr);
+    if (engine.unwinding) lua_error(nullptr);
     if (depth == 0) {
       dbgSetState(Active);
       return;
@@ -245,25 +262,25 @@ void dbgCallHook(lua_Function func, char *, int) {
   }
   if (depth == 0) {
     // A new command: a source seen by the last one may be gone by now.
-    dbgUnwinding = 0;
+    engine.unwinding = false;
     dbgForgetCachedSource();
     dbgSetState(Paused);
-    dbgCounting = 1;
-    dbgMarkDepth = 0;
+    stepping.counting = true;
+    stepping.markDepth = 0;
     return;
   }
-  if (dbgUnwinding) lua_error(nullptr);
+  if (engine.unwinding) lua_error(nullptr);
   dbgStepCall(depth);
 }
 
 int dbgWaitStep() {
   if (TrovaLoopStep() == TROVA_CLOSE) {
-    dbgState = Stopping;
+    dbgSetState(Stopping);
     return 1;
   }
   // Pause, Stop or "Active" pressed during the wait act at once, not when a
   // long delay has run out.
-  return dbgState == Running || dbgState == Stepping ? 0 : 1;
+  return engine.state == Running || engine.state == Stepping ? 0 : 1;
 }
 
 int dbgErrorEndsCommand() {
@@ -284,17 +301,17 @@ int dbgErrorEndsCommand() {
 }
 
 void dbgErrorMethod() {
-  if (!dbgDialog) {  // after luaDebugKill only the previous method reports
-    if (dbgPrevErrorMethod) dbgPrevErrorMethod();
+  if (!views.dialog) {  // after luaDebugKill only the previous method reports
+    if (engine.prevErrorMethod) engine.prevErrorMethod();
     return;
   }
-  if (dbgErrorEndsCommand() == 1 && dbgState != Inactive) dbgSetState(Active);
-  if (dbgPrevErrorMethod) {
-    dbgPrevErrorMethod();
-  } else if (dbgPrevErrorRef != -1) {
+  if (dbgErrorEndsCommand() == 1 && engine.state != Inactive) dbgSetState(Active);
+  if (engine.prevErrorMethod) {
+    engine.prevErrorMethod();
+  } else if (engine.prevErrorRef != -1) {
     // The method before ours is written in Lua: hand it the message.
     lua_Object message = lua_lua2C(1);
-    lua_Object method = lua_getref(dbgPrevErrorRef);
+    lua_Object method = lua_getref(engine.prevErrorRef);
     if (method != LUA_NOOBJECT) {
       if (message != LUA_NOOBJECT) lua_pushobject(message);
       lua_callfunction(method);
@@ -318,18 +335,20 @@ int luaDebugStep(TrovaHandle *) {
   return TROVA_DEFAULT;
 }
 
+// Pause and Stop only record what the user asked for: the line hook acts on
+// it at the next line event.
 int luaDebugPause(TrovaHandle *) {
   dbgSetState(Paused);
   return TROVA_DEFAULT;
 }
 
 int luaDebugStop(TrovaHandle *) {
-  dbgState = Stopping;
+  dbgSetState(Stopping);
   return TROVA_DEFAULT;
 }
 
 int luaDebugAnimateDelayDlg(TrovaHandle *) {
-  int value = dbgAnimateDelay;
-  if (TrovaScanf("Animate Delay\ntime (milisec.) = %20.10%d\n", &value) == 1) dbgAnimateDelay = value;
+  int value = engine.animateDelay;
+  if (TrovaScanf("Animate Delay\ntime (milisec.) = %20.10%d\n", &value) == 1) engine.animateDelay = value;
   return TROVA_DEFAULT;
 }

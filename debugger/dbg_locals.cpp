@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dbg_guards.h"
 #include "dbg_state.h"
+
+using namespace dbg;
 
 namespace {
 
@@ -14,7 +17,7 @@ char numberText[64];
 void setItem(int item, const char *text) {
   char name[16];
   std::snprintf(name, sizeof name, "%d", item);
-  TrovaStoreAttribute(dbgLocalsList, name, text);
+  TrovaStoreAttribute(views.localsList, name, text);
 }
 
 std::string itemText(const char *name, lua_Object value) {
@@ -22,7 +25,7 @@ std::string itemText(const char *name, lua_Object value) {
 }
 
 int selectedLocal() {
-  int value = TrovaGetInt(dbgLocalsList, "VALUE");
+  int value = TrovaGetInt(views.localsList, "VALUE");
   return value < 1 ? 1 : value;
 }
 
@@ -59,60 +62,53 @@ void dbgUpdateLocals(lua_Object func) {
     dbgClearLocals();
     return;
   }
-  lua_beginblock();
   int n = 0;
-  for (int i = 1;; ++i) {
-    lua_beginblock();
-    char *name = nullptr;
-    lua_Object value = lua_getlocal(func, i, &name);
-    if (value == LUA_NOOBJECT) {
-      lua_endblock();
-      break;
+  {
+    LuaBlock outer;
+    for (int i = 1;; ++i) {
+      LuaBlock block;
+      char *name = nullptr;
+      lua_Object value = lua_getlocal(func, i, &name);
+      if (value == LUA_NOOBJECT) break;
+      setItem(i, itemText(name, value).c_str());
+      n = i;
     }
-    setItem(i, itemText(name, value).c_str());
-    n = i;
-    lua_endblock();
   }
-  lua_endblock();
   char end[16];
   std::snprintf(end, sizeof end, "%d", n + 1);
-  TrovaSetAttribute(dbgLocalsList, end, nullptr);
+  TrovaSetAttribute(views.localsList, end, nullptr);
   if (n == 0) {
-    TrovaSetAttribute(dbgPrintLocalButton, "ACTIVE", "NO");
-    TrovaSetAttribute(dbgSetLocalButton, "ACTIVE", "NO");
+    TrovaSetAttribute(views.printLocalButton, "ACTIVE", "NO");
+    TrovaSetAttribute(views.setLocalButton, "ACTIVE", "NO");
   } else {
-    TrovaSetAttribute(dbgPrintLocalButton, "ACTIVE", "YES");
-    TrovaSetAttribute(dbgSetLocalButton, "ACTIVE", "YES");
-    TrovaSetAttribute(dbgLocalsList, "VALUE", "1");
+    TrovaSetAttribute(views.printLocalButton, "ACTIVE", "YES");
+    TrovaSetAttribute(views.setLocalButton, "ACTIVE", "YES");
+    TrovaSetAttribute(views.localsList, "VALUE", "1");
   }
 }
 
 void dbgClearLocals() {
-  TrovaSetAttribute(dbgPrintLocalButton, "ACTIVE", "NO");
-  TrovaSetAttribute(dbgSetLocalButton, "ACTIVE", "NO");
-  TrovaSetAttribute(dbgLocalsList, "1", nullptr);
+  TrovaSetAttribute(views.printLocalButton, "ACTIVE", "NO");
+  TrovaSetAttribute(views.setLocalButton, "ACTIVE", "NO");
+  TrovaSetAttribute(views.localsList, "1", nullptr);
 }
 
 int luaDebugPrintLocal(TrovaHandle *) {
-  lua_beginblock();
+  LuaBlock block;
   lua_Function func = lua_stackedfunction(dbgSelectedLevel());
   char *name = nullptr;
   lua_Object value = func != LUA_NOOBJECT ? lua_getlocal(func, selectedLocal(), &name) : LUA_NOOBJECT;
   if (value != LUA_NOOBJECT) luaConsolePrintObject(name ? name : "", value);
-  lua_endblock();
   return TROVA_DEFAULT;
 }
 
 int luaDebugSetLocal(TrovaHandle *) {
   const int local = selectedLocal();
-  lua_beginblock();
+  LuaBlock block;
   lua_Function func = lua_stackedfunction(dbgSelectedLevel());
   char *name = nullptr;
   lua_Object value = func != LUA_NOOBJECT ? lua_getlocal(func, local, &name) : LUA_NOOBJECT;
-  if (value == LUA_NOOBJECT) {
-    lua_endblock();
-    return TROVA_DEFAULT;
-  }
+  if (value == LUA_NOOBJECT) return TROVA_DEFAULT;
 
   const std::string localName = name ? name : "";
   const std::string format = "Set Local\n" + localName + " = %100.20%s\n";
@@ -121,16 +117,12 @@ int luaDebugSetLocal(TrovaHandle *) {
   if (lua_rawisstring(value) || lua_isnumber(value))
     std::snprintf(entry, 101, "%s", dbgValueText(value));
 
-  if (TrovaScanf(format.c_str(), entry) != 1) {
-    lua_endblock();
-    return TROVA_DEFAULT;
-  }
+  if (TrovaScanf(format.c_str(), entry) != 1) return TROVA_DEFAULT;
 
   // The expression runs silently; afterwards the method that was in force comes
   // back, which is the console's silent one while a command's expression trial
   // is paused, so the trial's own errors stay silent.
-  lua_pushcclosure(dbgSilentError, 0);
-  lua_Object previousMethod = lua_seterrormethod();
+  ErrorMethodSwap silent(dbgSilentError);
   const std::string chunk = std::string("return ") + entry;
   lua_Object result = LUA_NOOBJECT;
   if (lua_dostring(chunk.c_str()) == 0) result = lua_lua2C(1);
@@ -141,13 +133,10 @@ int luaDebugSetLocal(TrovaHandle *) {
     lua_pushobject(result);
     if (lua_setlocal(func, local) == 1) {
       setItem(local, itemText(localName.c_str(), result).c_str());
-      TrovaSetfAttribute(dbgLocalsList, "VALUE", "%d", local);
+      TrovaSetfAttribute(views.localsList, "VALUE", "%d", local);
     } else {
       TrovaMessage("Error!", "Can not set local variable.");
     }
   }
-  lua_pushobject(previousMethod);
-  lua_seterrormethod();
-  lua_endblock();
   return TROVA_DEFAULT;
 }

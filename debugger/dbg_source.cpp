@@ -6,6 +6,8 @@
 
 #include "dbg_state.h"
 
+using namespace dbg;
+
 namespace {
 
 int digitsOf(int n) {
@@ -20,19 +22,18 @@ int digitsOf(int n) {
 }  // namespace
 
 void dbgSetSourceText(const char *name, const char *text, int isFile) {
-  TrovaSetAttribute(dbgBreakButton, "ACTIVE", "YES");
-  char *shown = utlStrDup(name);
-  free(dbgShownSource);
-  dbgShownSource = shown;
+  TrovaSetAttribute(views.breakButton, "ACTIVE", "YES");
+  // name may be the text the listing shows now: copied before it changes.
+  views.shownSource = name;
   dbgReplaceCurrentFile(name, isFile);
 
-  char *firstLine = utlStrDupUntil(dbgShownSource, '\n');
-  TrovaSetfAttribute(dbgFileLabel, "TITLE", "[ %s ]", firstLine);
+  char *firstLine = utlStrDupUntil(views.shownSource.c_str(), '\n');
+  TrovaSetfAttribute(views.fileLabel, "TITLE", "[ %s ]", firstLine);
   free(firstLine);
 
   if (!text) return;
   if (!*text) {
-    TrovaSetAttribute(dbgSourceView, "VALUE", "");
+    TrovaSetAttribute(views.sourceView, "VALUE", "");
     return;
   }
 
@@ -56,7 +57,7 @@ void dbgSetSourceText(const char *name, const char *text, int isFile) {
     p = next;
   }
   *out = '\0';
-  TrovaStoreAttribute(dbgSourceView, "VALUE", listing);
+  TrovaStoreAttribute(views.sourceView, "VALUE", listing);
   free(listing);
 }
 
@@ -67,7 +68,7 @@ void dbgLoadSource(const char *source, int linedefined) {
   }
   if (source[0] == '@') {
     const char *name = source + 1;
-    if (dbgShownSource && std::strcmp(name, dbgShownSource) == 0) return;
+    if (views.shownSource == name) return;
     char *text = utlLoadTextFile(name);
     if (!text) {
       TrovaMessage("Error!", "Can not load file.");
@@ -88,9 +89,9 @@ void dbgShowCurrentLine(int line) {
   int linedefined = 0;
   lua_funcinfo(func, &source, &linedefined);
   dbgLoadSource(source ? source : "", linedefined);
-  TrovaSetfAttribute(dbgSourceView, "CARET", "%d,7", line);
-  TrovaSetfAttribute(dbgSourceView, "SELECTION", "%d,1:%d,7", line, line);
-  TrovaSetFocus(dbgSourceView);
+  TrovaSetfAttribute(views.sourceView, "CARET", "%d,7", line);
+  TrovaSetfAttribute(views.sourceView, "SELECTION", "%d,1:%d,7", line, line);
+  TrovaSetFocus(views.sourceView);
   dbgLoopStepInHook();
 }
 

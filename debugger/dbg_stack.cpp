@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "dbg_guards.h"
 #include "dbg_state.h"
+
+using namespace dbg;
 
 namespace {
 
@@ -26,14 +29,6 @@ void appendf(std::string &out, const char *format, int value) {
   out += buffer;
 }
 
-// The functions listed at the last refill, innermost first, told apart by
-// their source and line of definition.
-struct ShownLevel {
-  const char *source;
-  int linedefined;
-};
-std::vector<ShownLevel> shownLevels;
-
 ShownLevel levelOf(lua_Function func) {
   char *source = nullptr;
   int linedefined = -1;
@@ -43,10 +38,11 @@ ShownLevel levelOf(lua_Function func) {
 
 // Whether the stack still holds the functions that the list names.
 bool stackAsShown(int depth) {
-  if (depth != dbgShownDepth || static_cast<int>(shownLevels.size()) != depth + 1) return false;
+  const std::vector<ShownLevel> &shown = views.shownLevels;
+  if (depth != views.shownDepth || static_cast<int>(shown.size()) != depth + 1) return false;
   for (int level = 0; level <= depth; ++level) {
     ShownLevel now = levelOf(lua_stackedfunction(level));
-    if (now.source != shownLevels[level].source || now.linedefined != shownLevels[level].linedefined)
+    if (now.source != shown[level].source || now.linedefined != shown[level].linedefined)
       return false;
   }
   return true;
@@ -64,7 +60,7 @@ void setItem(TrovaHandle *list, int item, const char *text) {
 }  // namespace
 
 int dbgSelectedLevel() {
-  int value = TrovaGetInt(dbgStackList, "VALUE");
+  int value = TrovaGetInt(views.stackList, "VALUE");
   return value - 1 > 0 ? value - 1 : 0;
 }
 
@@ -73,47 +69,41 @@ void dbgUpdateStack() {
   // Same depth is not enough: another function at the same depth (a call
   // that followed the one listed) must not keep the old name in the list.
   if (stackAsShown(depth)) {
-    lua_beginblock();
+    LuaBlock block;
     dbgUpdateLocals(lua_stackedfunction(dbgSelectedLevel()));
-    lua_endblock();
     return;
   }
   int n = 0;
-  shownLevels.clear();
+  views.shownLevels.clear();
   for (;; ++n) {
-    lua_beginblock();
+    LuaBlock block;
     lua_Function func = lua_stackedfunction(n);
-    if (func == LUA_NOOBJECT) {
-      lua_endblock();
-      break;
-    }
-    shownLevels.push_back(levelOf(func));
-    setItem(dbgStackList, n + 1, shortName(func).c_str());
-    lua_endblock();
+    if (func == LUA_NOOBJECT) break;
+    views.shownLevels.push_back(levelOf(func));
+    setItem(views.stackList, n + 1, shortName(func).c_str());
   }
-  setItem(dbgStackList, n + 1, nullptr);
+  setItem(views.stackList, n + 1, nullptr);
   if (n >= 1) {
-    TrovaSetAttribute(dbgPrintLevelButton, "ACTIVE", "YES");
-    TrovaSetAttribute(dbgPrintStackButton, "ACTIVE", "YES");
-    TrovaSetAttribute(dbgStackList, "VALUE", "1");
-    lua_beginblock();
+    TrovaSetAttribute(views.printLevelButton, "ACTIVE", "YES");
+    TrovaSetAttribute(views.printStackButton, "ACTIVE", "YES");
+    TrovaSetAttribute(views.stackList, "VALUE", "1");
+    LuaBlock block;
     dbgUpdateLocals(lua_stackedfunction(0));
-    lua_endblock();
   } else {
-    TrovaSetAttribute(dbgPrintLevelButton, "ACTIVE", "NO");
-    TrovaSetAttribute(dbgPrintStackButton, "ACTIVE", "NO");
+    TrovaSetAttribute(views.printLevelButton, "ACTIVE", "NO");
+    TrovaSetAttribute(views.printStackButton, "ACTIVE", "NO");
     dbgClearLocals();
   }
-  dbgShownDepth = n - 1;
+  views.shownDepth = n - 1;
 }
 
 void dbgResetViews() {
-  shownLevels.clear();
+  views.shownLevels.clear();
   dbgClearLocals();
-  dbgShownDepth = -1;
-  TrovaSetAttribute(dbgPrintLevelButton, "ACTIVE", "NO");
-  TrovaSetAttribute(dbgPrintStackButton, "ACTIVE", "NO");
-  TrovaSetAttribute(dbgStackList, "1", nullptr);
+  views.shownDepth = -1;
+  TrovaSetAttribute(views.printLevelButton, "ACTIVE", "NO");
+  TrovaSetAttribute(views.printStackButton, "ACTIVE", "NO");
+  TrovaSetAttribute(views.stackList, "1", nullptr);
 }
 
 int dbgPrintLevel(lua_Object func, std::string &out) {
@@ -176,16 +166,12 @@ void dbgPrintStack(int firstLevel) {
   std::string report = "Stack:\n";
   bool any = false;
   for (int level = firstLevel;; ++level) {
-    lua_beginblock();
+    LuaBlock block;
     lua_Function func = lua_stackedfunction(level);
-    if (func == LUA_NOOBJECT) {
-      lua_endblock();
-      break;
-    }
+    if (func == LUA_NOOBJECT) break;
     appendf(report, "% 3d| ", level);
     dbgPrintLevel(func, report);
     any = true;
-    lua_endblock();
   }
   if (!any) report += "  (empty)";
   luaConsoleEnterMessage(report.c_str());
@@ -193,9 +179,8 @@ void dbgPrintStack(int firstLevel) {
 
 int luaDebugSelectFunc(TrovaHandle *, char *, int item, int state) {
   if (state == 1) {
-    lua_beginblock();
+    LuaBlock block;
     dbgUpdateLocals(lua_stackedfunction(item - 1));
-    lua_endblock();
   }
   return TROVA_DEFAULT;
 }
@@ -204,10 +189,11 @@ int luaDebugPrintLevel(TrovaHandle *) {
   int level = dbgSelectedLevel();
   std::string report;
   appendf(report, "Stack Level %d:\n", level);
-  lua_beginblock();
-  lua_Function func = lua_stackedfunction(level);
-  if (func != LUA_NOOBJECT) dbgPrintLevel(func, report);
-  lua_endblock();
+  {
+    LuaBlock block;
+    lua_Function func = lua_stackedfunction(level);
+    if (func != LUA_NOOBJECT) dbgPrintLevel(func, report);
+  }
   luaConsoleEnterMessage(report.c_str());
   return TROVA_DEFAULT;
 }

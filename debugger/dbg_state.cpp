@@ -1,66 +1,25 @@
-// The one instance of the debugger's module variables.
-#include <cstring>
+// The one instance of each of the debugger's module objects.
+#include <algorithm>
+#include <iterator>
 
 #include "dbg_state.h"
 
-int dbgState;
-int dbgAnimateDelay;
-int dbgUnwinding;
-lua_CFunction dbgPrevErrorMethod;
-int dbgPrevErrorRef = -1;
-char *dbgCurrentFile;
-const char *dbgCachedSource;
-int dbgCachedRef = -1;
-int dbgLevelChanged = 1;
+namespace dbg {
 
-int dbgStepMode;
-int dbgStepFunction;
-int dbgLinesPerStep;
-int dbgLineCount;
-int dbgCounting;
-int dbgMarkDepth;
+Engine engine;
+StepControl stepping;
+Breakpoints breaks;
+Views views;
 
-dbgBreakSlot dbgBreakTable[dbgBreakLines];
-int dbgBreakCount;
-
-TrovaHandle *dbgDialog;
-TrovaHandle *dbgStopButton, *dbgPauseButton, *dbgPlayButton, *dbgStepButton;
-TrovaHandle *dbgCurLineButton, *dbgBreakButton, *dbgActiveToggle;
-TrovaHandle *dbgSourceView, *dbgFileLabel;
-TrovaHandle *dbgStackList, *dbgPrintLevelButton, *dbgPrintStackButton;
-TrovaHandle *dbgLocalsList, *dbgPrintLocalButton, *dbgSetLocalButton;
-int dbgCloseResult;
-char *dbgShownSource;
-int dbgShownDepth;
+}  // namespace dbg
 
 void dbgClearState() {
-  dbgState = Inactive;
-  dbgAnimateDelay = 0;
-  dbgUnwinding = 0;
-  dbgPrevErrorMethod = nullptr;
-  dbgPrevErrorRef = -1;
-  dbgCurrentFile = nullptr;
-  dbgCachedSource = nullptr;
-  dbgCachedRef = -1;
-  dbgLevelChanged = 1;
-
-  dbgStepMode = Lines;
-  dbgStepFunction = Into;
-  dbgLinesPerStep = 0;
-  dbgLineCount = 0;
-  dbgCounting = 0;
-  dbgMarkDepth = 0;
-
-  std::memset(dbgBreakTable, 0, sizeof dbgBreakTable);
-  dbgBreakCount = 0;
-
-  dbgDialog = nullptr;
-  dbgStopButton = dbgPauseButton = dbgPlayButton = dbgStepButton = nullptr;
-  dbgCurLineButton = dbgBreakButton = dbgActiveToggle = nullptr;
-  dbgSourceView = dbgFileLabel = nullptr;
-  dbgStackList = dbgPrintLevelButton = dbgPrintStackButton = nullptr;
-  dbgLocalsList = dbgPrintLocalButton = dbgSetLocalButton = nullptr;
-  dbgCloseResult = 0;
-  dbgShownSource = nullptr;
-  dbgShownDepth = 0;
+  using namespace dbg;
+  engine = Engine{};
+  stepping = StepControl{};
+  // The breakpoint table holds no names once dbgFreeBreaks has run (at every
+  // luaDebugKill); zeroing it forgets a table never freed.
+  std::fill(std::begin(breaks.table), std::end(breaks.table), BreakSlot{});
+  breaks.count = 0;
+  views = Views{};
 }

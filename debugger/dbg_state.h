@@ -1,10 +1,18 @@
 // The debugger's module state and internal operations, shared by the engine
 // files (states and hooks, stepping, breakpoints) and the view files (window,
 // source view, call stack, locals). Nothing here is exported from velmorakit.
+//
+// The state lives in four objects, one instance each for the process:
+//   dbg::engine    the state machine, the hooks' bookkeeping, the error method
+//   dbg::stepping  the step settings and the line counting of a step
+//   dbg::breaks    the breakpoint table
+//   dbg::views     the window's elements and what they show
+// luaDebugCreate resets all four (dbgClearState) before it builds the window.
 #ifndef DBG_STATE_H
 #define DBG_STATE_H
 
 #include <string>
+#include <vector>
 
 #include "lua.h"
 #include "luadebug.h"
@@ -13,66 +21,106 @@
 
 #pragma GCC visibility push(hidden)
 
-// ---- engine state -----------------------------------------------------------
+namespace dbg {
 
-enum DbgStateValue { Inactive = 0, Active = 1, Running = 2, Stepping = 3, Paused = 4, Stopping = 5 };
-enum DbgStepModeValue { Lines = 0, Out = 1 };
-enum DbgStepFunctionValue { Into = 0, Over = 1 };
+// ---- engine -----------------------------------------------------------------
 
-extern int dbgState;
-extern int dbgAnimateDelay;
-extern int dbgUnwinding;
-extern lua_CFunction dbgPrevErrorMethod;
-extern int dbgPrevErrorRef;          // lock of a previous method that is not a C function, else -1
-extern char *dbgCurrentFile;         // owned; key of every breakpoint lookup
+// Stopping is asked for by Stop (or a close request) and acted on by the next
+// line event, which ends the command; the title and the buttons keep showing
+// the state before it meanwhile.
+enum class State { Inactive, Active, Running, Stepping, Paused, Stopping };
 
-// The source whose full name dbgCurrentFile holds, so that consecutive lines of
-// the same source skip the copy and the path lookup. The function that owns the
-// source is locked (dbgCachedRef) so the source string cannot be freed and its
-// address reused by another source while it is cached.
-extern const char *dbgCachedSource;
-extern int dbgCachedRef;
-// Set whenever the function at level 0 may have changed (every call hook
-// event, hooks installed anew, the cache dropped): only then does the line
-// check look up the running function's source again.
-extern int dbgLevelChanged;
+struct Engine {
+  State state = State::Inactive;       // changed only by dbgSetState
+  int animateDelay = 0;                // milliseconds per line while Running or Stepping
+  bool unwinding = false;              // a stopped command is being unwound
+  lua_CFunction prevErrorMethod = nullptr;  // the method in front of which ours sits
+  int prevErrorRef = -1;               // lock of a previous method that is not a C function
+  std::string currentFile;             // key of every breakpoint lookup
 
-// stepping
-extern int dbgStepMode;
-extern int dbgStepFunction;
-extern int dbgLinesPerStep;
-extern int dbgLineCount;
-extern int dbgCounting;
-extern int dbgMarkDepth;
+  // The source whose full name currentFile holds, so that consecutive lines
+  // of the same source skip the copy and the path lookup. The function that
+  // owns the source is locked (cachedRef) so the source string cannot be
+  // freed and its address reused by another source while it is cached.
+  const char *cachedSource = nullptr;
+  int cachedRef = -1;
+  // Set whenever the function at level 0 may have changed (every call hook
+  // event, hooks installed anew, the cache dropped): only then does the line
+  // check look up the running function's source again.
+  bool levelChanged = true;
 
-// breakpoints: slot n holds the breakpoints of line n
-constexpr int dbgBreakLines = 10240;
-constexpr int dbgBreakFilesPerLine = 100;
-struct dbgBreakSlot {
-  char *files[dbgBreakFilesPerLine];
+  int linesSinceLoopStep = 0;          // lines run since the line hook's last loop step
+  int lastDepth = -1;                  // the stack depth found last time
+};
+
+// ---- stepping ---------------------------------------------------------------
+
+enum class StepMode { Lines, Out };
+enum class StepFunction { Into, Over };
+
+struct StepControl {
+  StepMode mode = StepMode::Lines;
+  StepFunction function = StepFunction::Into;
+  int linesPerStep = 1;     // the "Lines:" field
+  int lineCount = 0;        // lines counted towards the step
+  bool counting = false;    // lines count (not inside a function stepped over)
+  int markDepth = 0;        // depth at which counting starts again
+};
+
+// ---- breakpoints ------------------------------------------------------------
+
+// Slot n holds the names of the sources that break at line n.
+constexpr int kBreakLines = 10240;
+constexpr int kBreakFilesPerLine = 100;
+struct BreakSlot {
+  char *files[kBreakFilesPerLine];
   int fileCount;
 };
-extern dbgBreakSlot dbgBreakTable[dbgBreakLines];
-extern int dbgBreakCount;
 
-// ---- window state -----------------------------------------------------------
+struct Breakpoints {
+  BreakSlot table[kBreakLines];
+  int count;                // breakpoints in the whole table
+};
 
-extern TrovaHandle *dbgDialog;
-extern TrovaHandle *dbgStopButton, *dbgPauseButton, *dbgPlayButton, *dbgStepButton;
-extern TrovaHandle *dbgCurLineButton, *dbgBreakButton, *dbgActiveToggle;
-extern TrovaHandle *dbgSourceView, *dbgFileLabel;
-extern TrovaHandle *dbgStackList, *dbgPrintLevelButton, *dbgPrintStackButton;
-extern TrovaHandle *dbgLocalsList, *dbgPrintLocalButton, *dbgSetLocalButton;
-extern int dbgCloseResult;
-extern char *dbgShownSource;         // owned
-extern int dbgShownDepth;
+// ---- window and views -------------------------------------------------------
 
-// Zeroes every module variable (engine, breakpoints, window).
+// A function listed in the call stack, told apart from others by its source
+// and line of definition.
+struct ShownLevel {
+  const char *source;
+  int linedefined;
+};
+
+struct Views {
+  TrovaHandle *dialog = nullptr;
+  TrovaHandle *stopButton = nullptr, *pauseButton = nullptr, *playButton = nullptr,
+              *stepButton = nullptr;
+  TrovaHandle *curLineButton = nullptr, *breakButton = nullptr, *activeToggle = nullptr;
+  TrovaHandle *sourceView = nullptr, *fileLabel = nullptr;
+  TrovaHandle *stackList = nullptr, *printLevelButton = nullptr, *printStackButton = nullptr;
+  TrovaHandle *localsList = nullptr, *printLocalButton = nullptr, *setLocalButton = nullptr;
+  int closeResult = 0;      // what the close callback returns
+  std::string shownSource;  // name of the source the listing shows
+  int shownDepth = 0;       // depth of the stack the call stack list shows
+  std::vector<ShownLevel> shownLevels;  // the listed functions, innermost first
+};
+
+extern Engine engine;
+extern StepControl stepping;
+extern Breakpoints breaks;
+extern Views views;
+
+}  // namespace dbg
+
+// Resets every module object (engine, stepping, breakpoints, views).
 void dbgClearState();
 
 // ---- engine: states and hooks (dbg_engine.cpp) ------------------------------
 
-void dbgSetState(int state);
+// The one function that changes dbg::engine.state. Stopping only records the
+// request; every other state also sets the title, the hooks and the activity
+// of the run controls.
+void dbgSetState(dbg::State state);
 int  dbgStackDepth();
 void dbgLineHook(int line);
 void dbgCheckLine(int line);
@@ -80,7 +128,7 @@ void dbgCallHook(lua_Function func, char *file, int line);
 int  dbgWaitStep();
 void dbgErrorMethod();
 int  dbgErrorEndsCommand();
-void dbgForgetCachedSource();        // the next line check recomputes dbgCurrentFile
+void dbgForgetCachedSource();        // the next line check recomputes the current file
 void dbgReplaceCurrentFile(const char *name, int isFile);
 void dbgLoopStepInHook();            // one TrovaLoopStep; a close request stops the command
 

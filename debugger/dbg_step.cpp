@@ -4,48 +4,52 @@
 
 #include "dbg_state.h"
 
+using namespace dbg;
+using enum dbg::StepMode;
+using enum dbg::StepFunction;
+
 void dbgStepReset() {
-  dbgLineCount = 0;
-  if (dbgStepMode == Out) {
-    dbgCounting = 0;
-    dbgMarkDepth = dbgStackDepth();
+  stepping.lineCount = 0;
+  if (stepping.mode == Out) {
+    stepping.counting = false;
+    stepping.markDepth = dbgStackDepth();
   } else {
-    dbgCounting = 1;
-    dbgMarkDepth = 0;
+    stepping.counting = true;
+    stepping.markDepth = 0;
   }
 }
 
 void dbgStepLine() {
-  if (dbgStepMode == Lines) {
-    if (dbgStepFunction == Into || dbgCounting == 1) {
-      dbgLineCount += 1;
-      if (dbgLineCount == dbgLinesPerStep) {
-        dbgSetState(Paused);
-        dbgLineCount = 0;
+  if (stepping.mode == Lines) {
+    if (stepping.function == Into || stepping.counting) {
+      stepping.lineCount += 1;
+      if (stepping.lineCount == stepping.linesPerStep) {
+        dbgSetState(State::Paused);
+        stepping.lineCount = 0;
       }
     }
     return;
   }
-  if (dbgCounting == 1) {
+  if (stepping.counting) {
     int depth = dbgStackDepth();
-    dbgSetState(Paused);
-    dbgCounting = 0;
-    dbgMarkDepth = depth;
+    dbgSetState(State::Paused);
+    stepping.counting = false;
+    stepping.markDepth = depth;
   }
 }
 
 void dbgStepCall(int depth) {
-  if (dbgStepMode == Lines && dbgStepFunction == Over && dbgMarkDepth == 0) {
-    dbgCounting = 0;
-    dbgMarkDepth = depth;
+  if (stepping.mode == Lines && stepping.function == Over && stepping.markDepth == 0) {
+    stepping.counting = false;
+    stepping.markDepth = depth;
   }
 }
 
 void dbgStepReturn(int depth) {
-  bool marks = dbgStepMode == Out || (dbgStepMode == Lines && dbgStepFunction == Over);
-  if (marks && dbgMarkDepth == depth) {
-    dbgCounting = 1;
-    dbgMarkDepth = 0;
+  bool marks = stepping.mode == Out || (stepping.mode == Lines && stepping.function == Over);
+  if (marks && stepping.markDepth == depth) {
+    stepping.counting = true;
+    stepping.markDepth = 0;
   }
 }
 
@@ -53,39 +57,39 @@ void dbgStepReturn(int depth) {
 // on (state 1) changes the setting.
 
 int luaDebugStepInto(TrovaHandle *, int state) {
-  if (state == 1) dbgStepFunction = Into;
+  if (state == 1) stepping.function = Into;
   return TROVA_DEFAULT;
 }
 
 int luaDebugStepOver(TrovaHandle *, int state) {
-  if (state == 1) dbgStepFunction = Over;
+  if (state == 1) stepping.function = Over;
   return TROVA_DEFAULT;
 }
 
 int luaDebugStepOut(TrovaHandle *, int state) {
-  if (state != 1 || dbgStepMode == Out) return TROVA_DEFAULT;
-  dbgStepMode = Out;
-  dbgLineCount = 0;
-  dbgCounting = 0;
-  dbgMarkDepth = dbgStackDepth();
+  if (state != 1 || stepping.mode == Out) return TROVA_DEFAULT;
+  stepping.mode = Out;
+  stepping.lineCount = 0;
+  stepping.counting = false;
+  stepping.markDepth = dbgStackDepth();
   return TROVA_DEFAULT;
 }
 
 int luaDebugStepLines(TrovaHandle *, int state) {
-  if (state != 1 || dbgStepMode == Lines) return TROVA_DEFAULT;
-  dbgStepMode = Lines;
-  dbgLineCount = 0;
-  dbgCounting = 1;
-  dbgMarkDepth = 0;
+  if (state != 1 || stepping.mode == Lines) return TROVA_DEFAULT;
+  stepping.mode = Lines;
+  stepping.lineCount = 0;
+  stepping.counting = true;
+  stepping.markDepth = 0;
   return TROVA_DEFAULT;
 }
 
 int luaDebugStepLinesNum(TrovaHandle *, int, char *after) {
   int n = 0;
   if (!after || std::sscanf(after, "%d", &n) != 1) n = 0;
-  if (n > 0 && n != dbgLinesPerStep) {
-    dbgLinesPerStep = n;
-    dbgLineCount = 0;
+  if (n > 0 && n != stepping.linesPerStep) {
+    stepping.linesPerStep = n;
+    stepping.lineCount = 0;
   }
   return TROVA_DEFAULT;
 }

@@ -2,7 +2,10 @@
 // create, show, hide and kill functions.
 #include <cstdlib>
 
+#include "dbg_guards.h"
 #include "dbg_state.h"
+
+using namespace dbg;
 
 namespace {
 
@@ -55,23 +58,23 @@ void registerActions() {
 TrovaHandle *headerRow() {
   TrovaHandle *logo = withAttributes(TrovaLabel(""), "IMAGE=LuaButton");
   TrovaHandle *gap = withAttributes(TrovaFill(), "EXPAND=NO, SIZE=10");
-  dbgActiveToggle = TrovaToggle("Active", "luaDebugActive");
-  return withAttributes(TrovaHbox(logo, gap, dbgActiveToggle, nullptr),
+  views.activeToggle = TrovaToggle("Active", "luaDebugActive");
+  return withAttributes(TrovaHbox(logo, gap, views.activeToggle, nullptr),
                         "ALIGNMENT=ACENTER", "MARGIN=4x4, GAP=8");
 }
 
 TrovaHandle *controlFrame() {
-  dbgStopButton = withAttributes(TrovaButton("", "luaDebugStop"),
+  views.stopButton = withAttributes(TrovaButton("", "luaDebugStop"),
       "TIP=\"Stops the execution.\", IMAGE=utlStopButton, IMINACTIVE=utlStopButtonGray, ACTIVE=NO");
-  dbgPauseButton = withAttributes(TrovaButton("", "luaDebugPause"),
+  views.pauseButton = withAttributes(TrovaButton("", "luaDebugPause"),
       "TIP=\"Pauses the execution.\", IMAGE=utlPauseButton, IMINACTIVE=utlPauseButtonGray, ACTIVE=NO");
-  dbgPlayButton = withAttributes(TrovaButton("", "luaDebugPlay"),
+  views.playButton = withAttributes(TrovaButton("", "luaDebugPlay"),
       "TIP=\"Continues the execution.\", IMAGE=utlPlayButton, IMINACTIVE=utlPlayButtonGray, ACTIVE=NO");
-  dbgStepButton = withAttributes(TrovaButton("", "luaDebugStep"),
+  views.stepButton = withAttributes(TrovaButton("", "luaDebugStep"),
       "TIP=\"Executes one or more steps of the execution.\", IMAGE=utlStepButton, "
       "IMINACTIVE=utlStepButtonGray, ACTIVE=NO");
   TrovaHandle *buttons = withAttributes(
-      TrovaHbox(dbgStopButton, dbgPauseButton, dbgPlayButton, dbgStepButton, nullptr), "GAP=0");
+      TrovaHbox(views.stopButton, views.pauseButton, views.playButton, views.stepButton, nullptr), "GAP=0");
   return withAttributes(TrovaFrame(TrovaVbox(TrovaFill(), buttons, TrovaFill(), nullptr)),
                         "TITLE=\"Control:\"");
 }
@@ -110,39 +113,39 @@ TrovaHandle *controlRow() {
 }
 
 TrovaHandle *sourceFrame() {
-  dbgFileLabel = withAttributes(TrovaLabel("[  ]"), "EXPAND=HORIZONTAL");
-  dbgCurLineButton = withAttributes(TrovaButton("->", "luaDebugCurLine"),
+  views.fileLabel = withAttributes(TrovaLabel("[  ]"), "EXPAND=HORIZONTAL");
+  views.curLineButton = withAttributes(TrovaButton("->", "luaDebugCurLine"),
       "FONT=COURIER_BOLD_10, SIZE=12x15, TIP=\"Shows the current line. Ctrl+L\", ACTIVE=NO");
-  dbgBreakButton = withAttributes(TrovaButton("B", "luaDebugBreakAtCaretLine"),
+  views.breakButton = withAttributes(TrovaButton("B", "luaDebugBreakAtCaretLine"),
       "FONT=COURIER_BOLD_10, SIZE=12x15, TIP=\"Toggle breakpoint at the current line. Ctrl+B\", "
       "ACTIVE=NO");
-  TrovaHandle *bar = withAttributes(TrovaHbox(dbgFileLabel, dbgCurLineButton, dbgBreakButton, nullptr),
+  TrovaHandle *bar = withAttributes(TrovaHbox(views.fileLabel, views.curLineButton, views.breakButton, nullptr),
                                     "ALIGNMENT=ACENTER");
-  dbgSourceView = withAttributes(TrovaMultiLine("do_nothing"),
+  views.sourceView = withAttributes(TrovaMultiLine("do_nothing"),
       "EXPAND=YES, BGCOLOR=\"224 224 224\", FONT=COURIER_NORMAL_12");
-  return withAttributes(TrovaFrame(TrovaVbox(bar, dbgSourceView, nullptr)), "TITLE=Source:");
+  return withAttributes(TrovaFrame(TrovaVbox(bar, views.sourceView, nullptr)), "TITLE=Source:");
 }
 
 TrovaHandle *stackFrame() {
-  dbgStackList = withAttributes(TrovaList("luaDebugSelectFunc"),
+  views.stackList = withAttributes(TrovaList("luaDebugSelectFunc"),
                                 "SIZE=50x, EXPAND=VERTICAL, FONT=COURIER_NORMAL_12");
-  dbgPrintLevelButton = withAttributes(TrovaButton("Print", "luaDebugPrintLevel"),
+  views.printLevelButton = withAttributes(TrovaButton("Print", "luaDebugPrintLevel"),
       "TIP=\"Prints information about the selected call stack level.\", ACTIVE=NO, SIZE=35x");
-  dbgPrintStackButton = withAttributes(TrovaButton("Print All", "luaDebugPrintStack"),
+  views.printStackButton = withAttributes(TrovaButton("Print All", "luaDebugPrintStack"),
       "TIP=\"Prints information about all the stack levels.\", ACTIVE=NO, SIZE=35x");
-  TrovaHandle *buttons = TrovaVbox(dbgPrintLevelButton, dbgPrintStackButton, nullptr);
-  return withAttributes(TrovaFrame(TrovaHbox(dbgStackList, buttons, nullptr)),
+  TrovaHandle *buttons = TrovaVbox(views.printLevelButton, views.printStackButton, nullptr);
+  return withAttributes(TrovaFrame(TrovaHbox(views.stackList, buttons, nullptr)),
                         "TITLE=\"Call Stack:\"", "MARGIN=4x4, GAP=8");
 }
 
 TrovaHandle *localsFrame() {
-  dbgLocalsList = withAttributes(TrovaList("donothing"),
+  views.localsList = withAttributes(TrovaList("donothing"),
                                  "SIZE=50x, EXPAND=VERTICAL, FONT=COURIER_NORMAL_12");
-  dbgPrintLocalButton = withAttributes(TrovaButton("Print", "luaDebugPrintLocal"),
+  views.printLocalButton = withAttributes(TrovaButton("Print", "luaDebugPrintLocal"),
                                        "ACTIVE=NO, SIZE=35x");
-  dbgSetLocalButton = withAttributes(TrovaButton("Set...", "luaDebugSetLocal"), "ACTIVE=NO, SIZE=35x");
-  TrovaHandle *buttons = TrovaVbox(dbgPrintLocalButton, dbgSetLocalButton, nullptr);
-  return withAttributes(TrovaFrame(TrovaHbox(dbgLocalsList, buttons, nullptr)),
+  views.setLocalButton = withAttributes(TrovaButton("Set...", "luaDebugSetLocal"), "ACTIVE=NO, SIZE=35x");
+  TrovaHandle *buttons = TrovaVbox(views.printLocalButton, views.setLocalButton, nullptr);
+  return withAttributes(TrovaFrame(TrovaHbox(views.localsList, buttons, nullptr)),
                         "TITLE=\"Local Watch:\"", "MARGIN=4x4, GAP=8");
 }
 
@@ -161,80 +164,75 @@ void ldShow() { luaDebugShow(); }
 
 // Puts dbgErrorMethod in front of the method in place and keeps that one.
 void installErrorMethod() {
-  lua_beginblock();
+  LuaBlock block;
   lua_pushcclosure(dbgErrorMethod, 0);
   lua_Object previous = lua_seterrormethod();
   lua_CFunction method = lua_getcfunction(previous);
   if (method == dbgErrorMethod) {
     // A window made again after luaDebugKill: our method is already in front
     // of the console's; chaining to itself would recurse at every error.
-    dbgPrevErrorMethod = chainedMethod;
-    dbgPrevErrorRef = chainedRef;
+    engine.prevErrorMethod = chainedMethod;
+    engine.prevErrorRef = chainedRef;
   } else {
-    dbgPrevErrorMethod = method;
+    engine.prevErrorMethod = method;
     if (!method && lua_isfunction(previous)) {
       lua_pushobject(previous);
-      dbgPrevErrorRef = lua_ref(1);
+      engine.prevErrorRef = lua_ref(1);
     }
-    chainedMethod = dbgPrevErrorMethod;
-    chainedRef = dbgPrevErrorRef;
+    chainedMethod = engine.prevErrorMethod;
+    chainedRef = engine.prevErrorRef;
   }
-  lua_endblock();
 }
 
 }  // namespace
 
-int luaDebugClose(TrovaHandle *) { return dbgCloseResult; }
+int luaDebugClose(TrovaHandle *) { return views.closeResult; }
 
 void luaDebugCreate(const char *parentName, int closeResult) {
   dbgClearState();
-  dbgLinesPerStep = 1;
-  dbgCloseResult = closeResult;
-  dbgShownSource = utlStrDup("");
-  dbgCurrentFile = utlStrDup("");
+  stepping.linesPerStep = 1;
+  views.closeResult = closeResult;
 
   registerActions();
-  dbgDialog = TrovaDialog(TrovaVbox(headerRow(), controlRow(), viewsRow(), nullptr));
+  views.dialog = TrovaDialog(TrovaVbox(headerRow(), controlRow(), viewsRow(), nullptr));
   // A copy: the caller's text need not outlive the window.
-  if (parentName) TrovaStoreAttribute(dbgDialog, "PARENTDIALOG", parentName);
-  TrovaSetAttribute(dbgDialog, "CLOSE_CB", "luaDebugClose");
-  TrovaSetAttribute(dbgDialog, "TITLE", "Lua Debug (Inactive)");
-  TrovaSetAttribute(dbgDialog, "K_cL", "luaDebugCurLine");
-  TrovaSetAttribute(dbgDialog, "K_cB", "luaDebugBreakAtCaretLine");
-  TrovaSetAttribute(dbgDialog, "SIZE", "400x250");
-  TrovaSetAttribute(dbgDialog, "ICON", "LuaIcon");
-  TrovaSetAttribute(dbgSourceView, "READONLY", "YES");
-  TrovaSetHandle("luaDebug", dbgDialog);
+  if (parentName) TrovaStoreAttribute(views.dialog, "PARENTDIALOG", parentName);
+  TrovaSetAttribute(views.dialog, "CLOSE_CB", "luaDebugClose");
+  TrovaSetAttribute(views.dialog, "TITLE", "Lua Debug (Inactive)");
+  TrovaSetAttribute(views.dialog, "K_cL", "luaDebugCurLine");
+  TrovaSetAttribute(views.dialog, "K_cB", "luaDebugBreakAtCaretLine");
+  TrovaSetAttribute(views.dialog, "SIZE", "400x250");
+  TrovaSetAttribute(views.dialog, "ICON", "LuaIcon");
+  TrovaSetAttribute(views.sourceView, "READONLY", "YES");
+  TrovaSetHandle("luaDebug", views.dialog);
 
   lua_pushcclosure(ldShow, 0);
   lua_setglobal("ldShow");
 
-  TrovaShowXY(dbgDialog, 150, 180);
+  TrovaShowXY(views.dialog, 150, 180);
 
   installErrorMethod();
 }
 
 int luaDebugShow(void) {
-  TrovaShow(dbgDialog);
+  TrovaShow(views.dialog);
   lua_setdebug(1);
   return TROVA_DEFAULT;
 }
 
 int luaDebugHide(void) {
-  TrovaHide(dbgDialog);
+  TrovaHide(views.dialog);
   lua_setdebug(0);
   return TROVA_DEFAULT;
 }
 
 void luaDebugKill(void) {
-  if (!dbgDialog) return;  // killed already
+  if (!views.dialog) return;  // killed already
   dbgForgetCachedSource();
-  free(dbgCurrentFile);
-  dbgCurrentFile = nullptr;
-  free(dbgShownSource);
-  dbgShownSource = nullptr;
+  engine.currentFile.clear();
+  views.shownSource.clear();
   dbgFreeBreaks();
   lua_setdebug(0);
-  TrovaDestroy(dbgDialog);
-  dbgDialog = nullptr;
+  TrovaDestroy(views.dialog);
+  views.dialog = nullptr;
 }
