@@ -51,6 +51,18 @@ typedef void (*lua_InterruptHook)(void);
 void           lua_interrupt(void);
 lua_InterruptHook lua_setinterrupthook(lua_InterruptHook func);
 
+/* Extension: the error hook. It is called with the message of every error
+   raised with one (lua_error with a message, the error function, a failed
+   operation, a syntax error), before the error method runs and before
+   anything is unwound, so the code that raised the error is still on the
+   stack (lua_stackedfunction(0) is the innermost function). It is never
+   called for lua_error(NULL), nor for an error raised while the error method
+   or the error hook itself runs. The hook runs as C code with a block of its
+   own; it may raise an error, which then unwinds in place of the first.
+   Returns the hook in place before; NULL switches it off. */
+typedef void (*lua_ErrorHookFunction)(const char *message);
+lua_ErrorHookFunction lua_seterrorhook(lua_ErrorHookFunction func);
+
 #ifdef __cplusplus
 }
 #endif

@@ -196,6 +196,13 @@ lua_CHFunction lua_setcallhook(lua_CHFunction func) {
   return old;
 }
 
+lua_ErrorHookFunction lua_seterrorhook(lua_ErrorHookFunction func) {
+  lua_State *L = lua_state;
+  lua_ErrorHookFunction old = L->errorhook;
+  L->errorhook = func;
+  return old;
+}
+
 int lua_setdebug(int debug) {
   lua_State *L = lua_state;
   int old = L->debug;

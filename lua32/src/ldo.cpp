@@ -80,6 +80,30 @@ void callerrormethod(lua_State *L, const char *msg) {
   saved.restore(L);
 }
 
+/* Gives an error to the error hook while the code that raised it is still
+   stacked. The hook runs as C code with a block of its own above the top,
+   with the room and the C-call levels that the error method gets; all of it
+   is put back when the hook returns or raises an error of its own. */
+void callerrorhook(lua_State *L, const char *msg) {
+  lua_ErrorHookFunction hook = L->errorhook;
+  if (!hook || L->in_errorhook) return;
+  struct Guard {
+    lua_State *L;
+    const CallState saved;
+    ~Guard() {
+      saved.restore(L);
+      L->in_errorhook = 0;
+    }
+  } guard{L, CallState(L)};
+  L->in_errorhook = 1;
+  L->stack_last = L->stack + STACK_SIZE - 8;
+  constexpr int kHookLevels = 40;
+  if (L->nCcalls > MAX_C_CALLS - kHookLevels) L->nCcalls = MAX_C_CALLS - kHookLevels;
+  L->Cstack.base = L->Cstack.lua2C = (int)(L->top - L->stack);
+  L->Cstack.num = 0;
+  hook(msg);
+}
+
 void callC(lua_State *L, TValue *func, int nresults) {
   CClosure *c = func->v.ccl;
   int nup = c->nup;
@@ -128,7 +152,10 @@ void luaD_checkstack(lua_State *L, int n) {
 }
 
 [[noreturn]] void luaD_error(lua_State *L, const char *msg) {
-  if (msg && !L->in_errormethod) callerrormethod(L, msg);
+  if (msg && !L->in_errormethod) {
+    callerrorhook(L, msg);
+    callerrormethod(L, msg);
+  }
   if (L->nprotected == 0) {
     if (!L->in_errormethod) callerrormethod(L, "exit(1). Unable to recover.\n");
     exit(1);

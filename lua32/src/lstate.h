@@ -82,6 +82,8 @@ struct lua_State {
   /* debugging */
   lua_LineHookFunction linehook;
   lua_CHFunction callhook;
+  lua_ErrorHookFunction errorhook;
+  int in_errorhook;      /* the error hook runs: errors are not given to it */
   int debug;
   /* errors */
   int nprotected;
