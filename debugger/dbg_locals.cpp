@@ -45,7 +45,8 @@ const char *dbgValueText(lua_Object value) {
       else
         std::snprintf(numberText, sizeof numberText, "%.0f", d);
     } else {
-      std::snprintf(numberText, sizeof numberText, "%f", d);
+      // The interpreter's own number text, as tostring and print give it.
+      std::snprintf(numberText, sizeof numberText, "%.16g", d);
     }
     return numberText;
   }

@@ -146,7 +146,7 @@ TEST_F(StackLocalsTest, LocalsAreListedPrintedAndSet) {
     }
     EXPECT_EQ(caretLine(), 3);
     EXPECT_EQ(items(localsList()),
-              (std::vector<std::string>{"s = abc", "n = 3", "f = 2.500000", "t = <table>", "z = <nil>",
+              (std::vector<std::string>{"s = abc", "n = 3", "f = 2.5", "t = <table>", "z = <nil>",
                                         "q = 2.50", "mark = 1"}));
     EXPECT_EQ(attr(localsList(), "VALUE"), "1");
     methodBefore = lua_getcfunction(lua_rawgetglobal("_ERRORMESSAGE"));
@@ -207,6 +207,53 @@ TEST_F(StackLocalsTest, LocalsAreListedPrintedAndSet) {
     return true;
   });
   EXPECT_EQ(luaNumber("seen_n"), 42);
+}
+
+// Numbers that are not whole show the interpreter's own text (what tostring
+// gives), in the list and in the field of Set...; whole ones as before.
+TEST_F(StackLocalsTest, NumbersShowTheInterpretersOwnText) {
+  struct Row {
+    const char *name;
+    const char *expression;
+    const char *text;
+  };
+  const Row rows[] = {
+      {"tiny", "1e-7", "1e-07"},
+      {"sum with rounding", "0.1 + 0.2", "0.3"},
+      {"many digits", "0.089677 + 0.000000000000000003", "0.08967700000000001"},
+      {"negative fraction", "-2.25", "-2.25"},
+      {"whole", "42", "42"},
+      {"whole beyond 32 bits", "2^40", "1099511627776"},
+  };
+  std::string params, args;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    params += (i ? ", v" : "v") + std::to_string(i);
+    args += (i ? ", " : "") + std::string(rows[i].expression);
+  }
+  const std::string file = writeFile(
+      dir / "numbers.lua", "function show(" + params + ")\n  seen_n = 1\nend\nshow(" + args + ")\n");
+  activate();
+  runCommand(dofileCommand(file) + ";", [&](int n) {
+    if (n < 3) {  // into show's line 2: the command, then lines 1 and 4
+      trovatest::click(stepButton());
+      return true;
+    }
+    EXPECT_EQ(caretLine(), 2);
+    const std::vector<std::string> listed = items(localsList());
+    EXPECT_EQ(listed.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows) && i < listed.size(); ++i) {
+      SCOPED_TRACE(rows[i].name);
+      EXPECT_EQ(listed[i], "v" + std::to_string(i) + " = " + rows[i].text);
+      std::string initial;
+      trovatest::clickRow(localsList(), static_cast<int>(i));
+      answerScanfReading(&initial, "", false);
+      trovatest::click(setLocalButton());
+      EXPECT_EQ(initial, rows[i].text);
+    }
+    trovatest::click(playButton());
+    return true;
+  });
+  EXPECT_EQ(luaNumber("seen_n"), 1);
 }
 
 // A Set... while a command is paused in its expression form leaves the
