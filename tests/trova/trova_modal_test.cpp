@@ -2,7 +2,9 @@
 #include "trova_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -251,6 +253,31 @@ TEST_F(FileDialogTest, SaveProposesTheFileAndCancelReportsMinusOne) {
     TrovaPopup(fd, -1, -1);
     EXPECT_EQ(TrovaGetInt(fd, "VALUE"), 1) << "a new file";
     EXPECT_EQ(str(TrovaGetAttribute(fd, "VALUE")), path);
+}
+
+// SUFFIX: a name typed without an extension is saved with it while the Lua
+// filter is selected; with "All files" chosen the name stays as typed.
+TEST_F(FileDialogTest, SaveAddsTheSuffixUnderItsOwnFilterOnly) {
+    TrovaHandle *fd = fileDialog(true, "*.lua");
+    TrovaSetAttribute(fd, "SUFFIX", "lua");
+    std::string base = tmp.path().toStdString();
+    trovatest::answerFileDialog(base + "/fact");
+    TrovaPopup(fd, -1, -1);
+    EXPECT_EQ(str(TrovaGetAttribute(fd, "VALUE")), base + "/fact.lua");
+    trovatest::answerFileDialog(base + "/notes.txt");
+    TrovaPopup(fd, -1, -1);
+    EXPECT_EQ(str(TrovaGetAttribute(fd, "VALUE")), base + "/notes.txt") << "a name with an extension keeps it";
+
+    trovatest::onNextModal([base](QWidget *m) {
+        auto *types = m->findChild<QComboBox *>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);  // the user picks "All files (*)"
+        m->findChild<QLineEdit *>("fileNameEdit")->setText(QString::fromStdString(base + "/README"));
+        QMetaObject::invokeMethod(m, "accept");
+    });
+    TrovaPopup(fd, -1, -1);
+    EXPECT_EQ(str(TrovaGetAttribute(fd, "VALUE")), base + "/README");
 }
 
 }  // namespace

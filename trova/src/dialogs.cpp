@@ -147,7 +147,17 @@ int runFileDialog(TrovaHandle *h, int x, int y) {
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(allowNew ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     }
-    dlg.setNameFilters(nameFilters(storedValue(h, "FILTER"), storedValue(h, "FILTERINFO")));
+    QStringList filters = nameFilters(storedValue(h, "FILTER"), storedValue(h, "FILTERINFO"));
+    dlg.setNameFilters(filters);
+    // SUFFIX: a saved name without an extension gets it while the element's
+    // own filter (the first) is the one selected, not under "All files".
+    const char *suffix = storedValue(h, "SUFFIX");
+    if (t == "SAVE" && suffix && *suffix && filters.size() > 1) {
+        QString own = filters.first(), ext = decode8(suffix);
+        dlg.setDefaultSuffix(ext);
+        QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                         [&dlg, own, ext](const QString &f) { dlg.setDefaultSuffix(f == own ? ext : QString()); });
+    }
     if (const char *dir = storedValue(h, "DIRECTORY")) dlg.setDirectory(QFile::decodeName(dir));
     if (const char *file = storedValue(h, "FILE")) {
         QString f = QFile::decodeName(file);
