@@ -1,5 +1,6 @@
 /* The mark-and-sweep collector with its gc events. */
 #include <algorithm>
+#include <climits>
 #include <new>
 #include "ldo.h"
 #include "lgc.h"
@@ -14,6 +15,7 @@ void luaC_link(lua_State *L, GCObject *o, int tt, long blocks) {
   o->tt = (uint8_t)tt;
   o->marked = 0;
   o->fixed = 0;
+  o->finalized = 0;
   o->next = L->rootgc;
   L->rootgc = o;
   L->nblocks += blocks;
@@ -185,41 +187,19 @@ long luaC_collect(lua_State *L, long limit) {
 
 namespace {
 
-long collect(lua_State *L, long limit) {
-  L->gcrunning = 1;
-  long before = L->nblocks;
-  markroots(L);
-  /* objects that die now and have gc methods */
-  std::vector<GCObject *> dead;
-  if (L->eventmask & (1u << EV_GC)) {
-    for (GCObject *o = L->rootgc; o; o = o->next) {
-      if (o->marked || (o->tt != TTABLE && o->tt != TUDATA)) continue;
-      TValue obj;
-      setgc(&obj, o, o->tt);
-      if (luaT_gettmbyobj(L, &obj, EV_GC)->tt != TNIL) dead.push_back(o);
-    }
-  }
-  GCObject *boundary = L->rootgc;   /* objects created by gc methods are kept */
-  if (!dead.empty()) {
-    struct Args { std::vector<GCObject *> *dead; } a{&dead};
-    luaD_pcall(L, [](lua_State *L, void *ud) { callgcmethods(L, *((Args *)ud)->dead); }, &a);
-    /* objects resurrected by the methods survive, and so does all they made */
-    for (GCObject *o = L->rootgc; o != boundary; o = o->next) markobj(L, o);
-    markroots(L);
-  }
-  /* weak references to dead objects */
-  for (Ref &r : L->refs)
-    if (r.status == 2 && r.v.tt >= TSTRING && !r.v.v.gc->marked && !r.v.v.gc->fixed) {
-      r.status = 3;
-      setnil(&r.v);
-    }
-  /* sweep objects */
+bool has_gc_method(lua_State *L, GCObject *o) {
+  if (o->tt != TTABLE && o->tt != TUDATA) return false;
+  TValue obj;
+  setgc(&obj, o, o->tt);
+  return luaT_gettmbyobj(L, &obj, EV_GC)->tt != TNIL;
+}
+
+/* Frees every object and string left unmarked; unmarks the rest. */
+void sweep(lua_State *L) {
   GCObject **p = &L->rootgc;
-  bool young = true;
   while (*p) {
     GCObject *o = *p;
-    if (o == boundary) young = false;
-    if (young || o->marked || o->fixed) {
+    if (o->marked || o->fixed) {
       o->marked = 0;
       p = &o->next;
     } else {
@@ -239,7 +219,6 @@ long collect(lua_State *L, long limit) {
     else L->globals[keep++] = s;
   }
   L->globals.resize(keep);
-  /* sweep strings */
   for (uint32_t i = 0; i < L->strsize; i++) {
     TString **sp = &L->strt[i];
     while (*sp) {
@@ -256,8 +235,42 @@ long collect(lua_State *L, long limit) {
     }
   }
   if (L->strnuse < L->strsize / 4 && L->strsize > 256) luaS_resize(L, L->strsize / 2);
+}
+
+/* A cycle. The objects found unreachable that have a gc method (and have not
+   had it called yet) are kept through this cycle together with everything
+   they reach, and their methods run after the sweep: a method can then store
+   the object or any of its fields anywhere and reach nothing that was freed.
+   An object kept that way is freed silently by the first cycle that finds it
+   unreachable again. */
+long collect(lua_State *L, long limit) {
+  L->gcrunning = 1;
+  long before = L->nblocks;
+  markroots(L);
+  std::vector<GCObject *> dying;
+  if (L->eventmask & (1u << EV_GC)) {
+    for (GCObject *o = L->rootgc; o; o = o->next)
+      if (!o->marked && !o->finalized && has_gc_method(L, o)) dying.push_back(o);
+  }
+  /* weak references to what was unreachable: the program sees it collected,
+     even if a gc method brings it back */
+  for (Ref &r : L->refs)
+    if (r.status == 2 && r.v.tt >= TSTRING && !r.v.v.gc->marked && !r.v.v.gc->fixed) {
+      r.status = 3;
+      setnil(&r.v);
+    }
+  for (GCObject *o : dying) markobj(L, o);
+  propagate(L);
+  for (GCObject *o : dying) o->finalized = 1;
+  sweep(L);
+  if (!dying.empty()) {
+    struct Args { std::vector<GCObject *> *dying; } a{&dying};
+    luaD_pcall(L, [](lua_State *L, void *ud) { callgcmethods(L, *((Args *)ud)->dying); }, &a);
+  }
   long freed = before - L->nblocks;
-  L->GCthreshold = limit == 0 ? 2 * L->nblocks : L->nblocks + limit;
+  /* saturated: a huge limit means "no automatic cycle", not an overflow */
+  L->GCthreshold = limit == 0 ? 2 * L->nblocks
+                 : limit > LONG_MAX - L->nblocks ? LONG_MAX : L->nblocks + limit;
   luaD_pcall(L, [](lua_State *L, void *) { callnilgc(L); }, nullptr);
   L->gcrunning = 0;
   return freed < 0 ? 0 : freed;
@@ -269,9 +282,9 @@ long collect(lua_State *L, long limit) {
 void luaC_closeall(lua_State *L) {
   L->gcrunning = 1;
   if (L->eventmask & (1u << EV_GC)) {
-    std::vector<GCObject *> all;
+    std::vector<GCObject *> all;   /* each object is reported once: not again at close */
     for (GCObject *o = L->rootgc; o; o = o->next)
-      if (o->tt == TTABLE || o->tt == TUDATA) all.push_back(o);
+      if ((o->tt == TTABLE || o->tt == TUDATA) && !o->finalized) all.push_back(o);
     luaD_pcall(L, [](lua_State *L, void *ud) { callgcmethods(L, *(std::vector<GCObject *> *)ud); }, &all);
     luaD_pcall(L, [](lua_State *L, void *) { callnilgc(L); }, nullptr);
   }

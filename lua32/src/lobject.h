@@ -25,6 +25,7 @@ struct GCObject {
   uint8_t tt;
   uint8_t marked;
   uint8_t fixed;   /* never collected (reserved words, event names) */
+  uint8_t finalized;   /* its gc method has run: freed silently once unreachable */
 };
 
 struct TString;

@@ -2,6 +2,8 @@
 // and the lifetime of handles.
 #include "core_fixture.h"
 
+#include <climits>
+
 namespace {
 
 void collect_function() {
@@ -58,6 +60,66 @@ TEST_F(Gc, ResurrectedObjectsSurvive) {
   EXPECT_EQ(output_of("T = ntag() stm(T, 'gc', function(t) saved = t end)\n"
                       "x = stag({v = 'alive'}, T) x = nil collect() stm(T, 'gc', nil) collect() out(saved.v)"),
             "alive\n");
+}
+
+// A gc method sees its object whole and may keep any part of it: the values
+// it stored must stay intact through later cycles full of new garbage.
+TEST_F(Gc, MethodsMayKeepTheObjectAndEverythingItHolds) {
+  EXPECT_EQ(output_of("collected = {} kept = {}\n"
+                      "G = ntag() stm(G, 'gc', function (o) tinsert(collected, o.name) if o.keep then tinsert(kept, o) end end)\n"
+                      "function make()\n"
+                      "  local i = 1\n"
+                      "  while i <= 5 do\n"
+                      "    local t = stag({name = 'object ' .. i .. ' of five', keep = i == 3, inner = {v = 'inner ' .. i}}, G)\n"
+                      "    i = i + 1\n"
+                      "  end\n"
+                      "end\n"
+                      "make() collect()\n"
+                      "local j = 0 while j < 3000 do local g = {'garbage ' .. j} j = j + 1 end collect()\n"
+                      "local i = 1 while i <= getn(collected) do out(collected[i]) i = i + 1 end\n"
+                      "out(getn(kept), kept[1].name, kept[1].inner.v)"),
+            "object 1 of five\nobject 2 of five\nobject 3 of five\nobject 4 of five\nobject 5 of five\n"
+            "1\tobject 3 of five\tinner 3\n");
+}
+
+// Strings made by a method may equal strings that die in the same cycle; the
+// method must get a living one.
+TEST_F(Gc, MethodsMayMakeStringsEqualToDeadOnes) {
+  EXPECT_EQ(output_of("G = ntag() names = {}\n"
+                      "stm(G, 'gc', function (o) names[o.n] = 'name' .. o.n end)\n"
+                      "local i = 1 while i <= 4 do local dead = 'name' .. i stag({n = i}, G) i = i + 1 end\n"
+                      "collect() local j = 0 while j < 2000 do local g = 'x' .. j j = j + 1 end collect()\n"
+                      "out(names[1], names[2], names[3], names[4])"),
+            "name1\tname2\tname3\tname4\n");
+}
+
+TEST_F(Gc, AnObjectBroughtBackIsReportedOnceAndFreedLater) {
+  EXPECT_EQ(output_of("G = ntag() calls = 0\n"
+                      "stm(G, 'gc', function (o) calls = calls + 1 saved = o end)\n"
+                      "x = stag({v = 'alive'}, G) x = nil collect() out(calls, saved.v)\n"
+                      "saved = nil collect() collect() out(calls)\n"
+                      "y = stag({v = 'kept at close'}, G) y = nil collect()"),
+            "1\talive\n1\n");
+  // The table given back and dropped again is freed by the next cycle: it
+  // frees one block more than a cycle after the same chunk without it.
+  run("G2 = ntag() stm(G2, 'gc', function (o) back = o end) z = stag({}, G2) z = nil");
+  lua_collectgarbage(0);
+  run("back = nil");
+  long with_table = lua_collectgarbage(0);
+  run("back = nil");
+  long without = lua_collectgarbage(0);
+  EXPECT_EQ(with_table - without, 1);
+  output.clear();
+  lua_close();   // `saved' was reported already: not again at close
+  EXPECT_EQ(output, "");
+}
+
+TEST_F(Gc, AHugeLimitMeansNoAutomaticCycle) {
+  run("i = 0 while i < 2000 do t = {i} i = i + 1 end");
+  EXPECT_GE(lua_collectgarbage(LONG_MAX), 0);
+  EXPECT_EQ(output_of("collect(9223372036854774784) i = 0 while i < 3000 do local t = {i} i = i + 1 end\n"
+                      "out(collect() >= 3000)"),
+            "1\n");
 }
 
 TEST_F(Gc, ThresholdAfterAnExplicitLimit) {
