@@ -10,7 +10,8 @@ extern "C" {
 
 typedef lua_Object lua_Function;
 
-typedef void (*lua_LineHookFunction)(int line);
+typedef void (*lua_LHFunction)(int line);
+typedef lua_LHFunction lua_LineHookFunction;   /* another name of the line-hook type */
 typedef void (*lua_CHFunction)(lua_Function func, char *file, int line);
 
 lua_Function   lua_stackedfunction(int level);
@@ -23,7 +24,7 @@ int            lua_setlocal(lua_Function func, int local_number);
 
 int            lua_nups(lua_Function func);
 
-lua_LineHookFunction lua_setlinehook(lua_LineHookFunction func);
+lua_LHFunction lua_setlinehook(lua_LHFunction func);
 lua_CHFunction lua_setcallhook(lua_CHFunction func);
 int            lua_setdebug(int debug);
 

@@ -18,6 +18,25 @@ namespace {
 
 inline lua_State *S() { return lua_state; }
 
+/* Before lua_open and after lua_close there is no state: a function that acts
+   on the state then writes one line to standard error, does nothing and gives
+   what it gives on failure (LUA_NOOBJECT, 0, NULL, status 1). Functions that
+   only look at a handle answer as for LUA_NOOBJECT, silently. */
+lua_State *open_state(const char *api) {
+  lua_State *L = lua_state;
+  if (!L) fprintf(stderr, "API error - %s called with no open state\n", api);
+  return L;
+}
+#define OPEN_STATE(failure)                 \
+  lua_State *L = open_state(__func__);      \
+  if (!L) return failure
+
+/* A name or event given as NULL is refused like any other bad argument. */
+const char *checkname(lua_State *L, const char *name, const char *what) {
+  if (!name) luaD_errorf(L, "API error - NULL %s name", what);
+  return name;
+}
+
 inline TValue *Address(lua_State *L, lua_Object o) { return L->stack + (o - 1); }
 
 void checkCparams(lua_State *L, int n) {
@@ -60,9 +79,11 @@ void set_results(lua_State *L, int n) {
   L->Cstack.base += n;
 }
 
-/* The slot of a handle; handles that cannot name a slot count as no object. */
+/* The slot of a handle. Every live handle names a slot below the top; one
+   that does not (its block has ended, or it was never given out) counts as
+   no object, so it can never reach a value the collector has freed. */
 TValue *value_of(lua_State *L, lua_Object o) {
-  if (o == LUA_NOOBJECT || !L || o > (lua_Object)STACK_SIZE) return nullptr;
+  if (o == LUA_NOOBJECT || !L || o > (lua_Object)(L->top - L->stack)) return nullptr;
   return Address(L, o);
 }
 
@@ -86,25 +107,28 @@ void checkusertag(lua_State *L, int tag) {
 extern "C" {
 
 lua_Object lua_settagmethod(int tag, const char *event) {
-  lua_State *L = S();
+  OPEN_STATE(LUA_NOOBJECT);
   checkCparams(L, 1);
   TValue old;
-  luaT_settagmethod(L, tag, event, L->top - 1, &old);
+  luaT_settagmethod(L, tag, checkname(L, event, "event"), L->top - 1, &old);
   L->top--;
   return put_value(L, &old);
 }
 
 lua_Object lua_gettagmethod(int tag, const char *event) {
-  lua_State *L = S();
+  OPEN_STATE(LUA_NOOBJECT);
   luaT_checktag(L, tag);
-  int ev = luaT_validevent(L, event);
+  int ev = luaT_validevent(L, checkname(L, event, "event"));
   return put_value(L, luaT_gettm(L, tag, ev));
 }
 
-int lua_newtag(void) { return luaT_newtag(S()); }
+int lua_newtag(void) {
+  OPEN_STATE(0);
+  return luaT_newtag(L);
+}
 
 int lua_copytagmethods(int tagto, int tagfrom) {
-  lua_State *L = S();
+  OPEN_STATE(0);
   luaT_checktag(L, tagto);
   luaT_checktag(L, tagfrom);
   for (int e = 0; e < EV_N; e++) {
@@ -116,7 +140,7 @@ int lua_copytagmethods(int tagto, int tagfrom) {
 }
 
 void lua_settag(int tag) {
-  lua_State *L = S();
+  OPEN_STATE();
   checkCparams(L, 1);
   TValue *o = L->top - 1;
   switch (o->tt) {
@@ -140,7 +164,7 @@ void lua_error(const char *s) {
 }
 
 int lua_dostring(const char *str) {
-  lua_State *L = S();
+  OPEN_STATE(1);
   if (!str) return 1;
   if (str[0] == 27) {
     L->top = L->stack + L->Cstack.base;
@@ -152,7 +176,7 @@ int lua_dostring(const char *str) {
 }
 
 int lua_dobuffer(const char *buff, int size, const char *name) {
-  lua_State *L = S();
+  OPEN_STATE(1);
   if (!buff || size < 0) return 1;
   std::string source = name ? name : "?";
   if (size > 0 && buff[0] == 27) {
@@ -167,7 +191,7 @@ int lua_dobuffer(const char *buff, int size, const char *name) {
 }
 
 int lua_dofile(const char *filename) {
-  lua_State *L = S();
+  OPEN_STATE(1);
   FILE *f = filename ? fopen(filename, "r") : stdin;
   if (!f) return 2;
   std::string data;
@@ -189,7 +213,7 @@ int lua_dofile(const char *filename) {
 }
 
 int lua_callfunction(lua_Object function) {
-  lua_State *L = S();
+  OPEN_STATE(1);
   if (!value_of(L, function)) return 1;
   TValue f = *Address(L, function);
   TValue *base = L->stack + L->Cstack.base;
@@ -214,7 +238,7 @@ int lua_callfunction(lua_Object function) {
 }
 
 void lua_beginblock(void) {
-  lua_State *L = S();
+  OPEN_STATE();
   L->Cblocks.push_back(L->Cstack);
 }
 
@@ -227,7 +251,7 @@ void lua_endblock(void) {
 }
 
 lua_Object lua_lua2C(int number) {
-  lua_State *L = S();
+  OPEN_STATE(LUA_NOOBJECT);
   if (number <= 0 || number > L->Cstack.num) return LUA_NOOBJECT;
   return (lua_Object)(L->Cstack.lua2C + number);
 }
@@ -292,19 +316,21 @@ void *lua_getuserdata(lua_Object o) {
 }
 
 void lua_pushnil(void) {
+  OPEN_STATE();
   TValue v;
   setnil(&v);
-  api_push(S(), &v);
+  api_push(L, &v);
 }
 
 void lua_pushnumber(double n) {
+  OPEN_STATE();
   TValue v;
   setnum(&v, n);
-  api_push(S(), &v);
+  api_push(L, &v);
 }
 
 void lua_pushlstring(const char *s, long len) {
-  lua_State *L = S();
+  OPEN_STATE();
   if (!s) {
     lua_pushnil();
     return;
@@ -322,7 +348,7 @@ void lua_pushstring(const char *s) {
 }
 
 void lua_pushcclosure(lua_CFunction fn, int n) {
-  lua_State *L = S();
+  OPEN_STATE();
   if (n < 0) n = 0;
   checkCparams(L, n);
   CClosure *c;
@@ -344,7 +370,7 @@ void lua_pushcclosure(lua_CFunction fn, int n) {
 }
 
 void lua_pushusertag(void *u, int tag) {
-  lua_State *L = S();
+  OPEN_STATE();
   if (tag != LUA_ANYTAG && tag != 0) checkusertag(L, tag);
   if (L->top >= L->stack_last) luaD_error(L, "Lua2C - C2Lua overflow");
   Udata *ud = luaF_getudata(L, u, tag);
@@ -354,64 +380,64 @@ void lua_pushusertag(void *u, int tag) {
 }
 
 void lua_pushobject(lua_Object o) {
-  lua_State *L = S();
+  OPEN_STATE();
   if (!value_of(L, o)) luaD_error(L, "API error - attempt to push a NOOBJECT");
   TValue v = *Address(L, o);
   api_push(L, &v);
 }
 
 lua_Object lua_pop(void) {
-  lua_State *L = S();
+  OPEN_STATE(LUA_NOOBJECT);
   checkCparams(L, 1);
   return put_top(L);
 }
 
 lua_Object lua_getglobal(const char *name) {
-  lua_State *L = S();
-  TString *ts = luaS_new(L, name);
+  OPEN_STATE(LUA_NOOBJECT);
+  TString *ts = luaS_new(L, checkname(L, name, "global"));
   TValue res;
   luaV_getglobal(L, ts, &res);
   return put_value(L, &res);
 }
 
 lua_Object lua_rawgetglobal(const char *name) {
-  lua_State *L = S();
-  TString *ts = luaS_new(L, name);
+  OPEN_STATE(LUA_NOOBJECT);
+  TString *ts = luaS_new(L, checkname(L, name, "global"));
   return put_value(L, &ts->gval);
 }
 
 void lua_setglobal(const char *name) {
-  lua_State *L = S();
+  OPEN_STATE();
   checkCparams(L, 1);
-  TString *ts = luaS_new(L, name);
+  TString *ts = luaS_new(L, checkname(L, name, "global"));
   luaV_setglobal(L, ts, L->top - 1);
   L->top--;
 }
 
 void lua_rawsetglobal(const char *name) {
-  lua_State *L = S();
+  OPEN_STATE();
   checkCparams(L, 1);
-  TString *ts = luaS_new(L, name);
+  TString *ts = luaS_new(L, checkname(L, name, "global"));
   luaS_setglobal(L, ts, L->top - 1);
   L->top--;
 }
 
 void lua_settable(void) {
-  lua_State *L = S();
+  OPEN_STATE();
   checkCparams(L, 3);
   luaV_settable(L, L->top - 3, L->top - 2, L->top - 1);
   L->top -= 3;
 }
 
 void lua_rawsettable(void) {
-  lua_State *L = S();
+  OPEN_STATE();
   checkCparams(L, 3);
   luaV_rawsettable(L, L->top - 3, L->top - 2, L->top - 1);
   L->top -= 3;
 }
 
 lua_Object lua_gettable(void) {
-  lua_State *L = S();
+  OPEN_STATE(LUA_NOOBJECT);
   checkCparams(L, 2);
   TValue res;
   luaV_gettable(L, L->top - 2, L->top - 1, &res);
@@ -420,7 +446,7 @@ lua_Object lua_gettable(void) {
 }
 
 lua_Object lua_rawgettable(void) {
-  lua_State *L = S();
+  OPEN_STATE(LUA_NOOBJECT);
   checkCparams(L, 2);
   TValue res;
   luaV_rawgettable(L, L->top - 2, L->top - 1, &res);
@@ -433,24 +459,25 @@ int lua_tag(lua_Object o) {
   return v ? luaT_tag(v) : TAG_NIL;
 }
 
+/* Walks the list of global names, which only grows at its end while a
+   traversal runs (new strings do not move anything), so every global is
+   visited once. The name returned last stays alive until the next call, even
+   if the caller sets that global to nil in between. */
 char *lua_nextvar(const char *varname) {
-  lua_State *L = S();
-  uint32_t bucket = 0;
-  TString *p = nullptr;
+  OPEN_STATE(nullptr);
+  size_t i = 0;
   if (varname) {
     TString *ts = luaS_new(L, varname);
     if (ts->gval.tt == TNIL) argerror(L, 1, "variable name expected");
-    bucket = ts->hash % L->strsize;
-    p = ts->hnext;
-  } else p = L->strt[0];
-  for (;;) {
-    while (!p) {
-      if (++bucket >= L->strsize) return nullptr;
-      p = L->strt[bucket];
-    }
-    if (p->gval.tt != TNIL) break;
-    p = p->hnext;
+    i = ts->isglobal;   /* its position + 1: the next one */
   }
+  while (i < L->globals.size() && L->globals[i]->gval.tt == TNIL) i++;
+  if (i >= L->globals.size()) {
+    L->lastnextvar = nullptr;
+    return nullptr;
+  }
+  TString *p = L->globals[i];
+  L->lastnextvar = p;
   TValue name;
   setgc(&name, &p->gch, TSTRING);
   api_push(L, &name);
@@ -460,7 +487,7 @@ char *lua_nextvar(const char *varname) {
 }
 
 int lua_next(lua_Object o, int i) {
-  lua_State *L = S();
+  OPEN_STATE(0);
   TValue *t = value_of(L, o);
   if (!t || t->tt != TTABLE) argerror(L, 1, "table expected");
   if (i < 0) i = 0;
@@ -474,7 +501,7 @@ int lua_next(lua_Object o, int i) {
 }
 
 int lua_ref(int lock) {
-  lua_State *L = S();
+  OPEN_STATE(-1);
   checkCparams(L, 1);
   TValue v = *--L->top;
   if (v.tt == TNIL) return -1;
@@ -487,7 +514,7 @@ int lua_ref(int lock) {
 }
 
 lua_Object lua_getref(int ref) {
-  lua_State *L = S();
+  OPEN_STATE(LUA_NOOBJECT);
   if (ref == -1) {
     TValue v;
     setnil(&v);
@@ -501,14 +528,14 @@ lua_Object lua_getref(int ref) {
 }
 
 void lua_unref(int ref) {
-  lua_State *L = S();
+  OPEN_STATE();
   if (ref < 0 || (size_t)ref >= L->refs.size()) return;
   L->refs[(size_t)ref].status = 0;
   setnil(&L->refs[(size_t)ref].v);
 }
 
 lua_Object lua_createtable(void) {
-  lua_State *L = S();
+  OPEN_STATE(LUA_NOOBJECT);
   if (L->top >= L->stack_last) luaD_error(L, "Lua2C - C2Lua overflow");
   Table *t = luaH_new(L, 0);
   setgc(L->top, &t->gch, TTABLE);
@@ -519,11 +546,12 @@ lua_Object lua_createtable(void) {
 }
 
 long lua_collectgarbage(long limit) {
-  return luaC_collect(S(), limit);
+  OPEN_STATE(0);
+  return luaC_collect(L, limit);
 }
 
 lua_Object lua_seterrormethod(void) {
-  lua_State *L = S();
+  OPEN_STATE(LUA_NOOBJECT);
   checkCparams(L, 1);
   TValue old = L->errormessage_name->gval;
   luaS_setglobal(L, L->errormessage_name, --L->top);

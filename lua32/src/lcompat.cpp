@@ -2,6 +2,7 @@
    against it. A fallback becomes the method of every tag that accepts its
    events; binary events go to tag 0, the fallback of every type. */
 #define LUA_COMPAT2_5
+#include <cstdio>
 #include "ldo.h"
 #include "ltm.h"
 
@@ -9,6 +10,11 @@ using namespace lua32;
 
 extern "C" lua_Object lua_setfallback(const char *event, lua_CFunction fallback) {
   lua_State *L = lua_state;
+  if (!L) {
+    fprintf(stderr, "API error - lua_setfallback called with no open state\n");
+    return LUA_NOOBJECT;
+  }
+  if (!event) luaD_error(L, "API error - NULL event name");
   lua_pushcfunction(fallback);
   if (strcmp(event, "error") == 0) return lua_seterrormethod();
   static const struct { const char *name; const char *events[7]; bool everytag; } map[] = {

@@ -1,5 +1,6 @@
 /* The debug interface: activation records, local variables, hooks, chunk ids. */
 #include <climits>
+#include <cstdio>
 #include <string>
 #include "ldebug.h"
 #include "ldo.h"
@@ -89,6 +90,29 @@ const char *localname(CallInfo *ci, int n) {
   return name;
 }
 
+/* The debug interface without an open state: one line on standard error,
+   nothing done (as in lapi.cpp). */
+lua_State *open_state(const char *api) {
+  lua_State *L = lua_state;
+  if (!L) fprintf(stderr, "API error - %s called with no open state\n", api);
+  return L;
+}
+#define OPEN_STATE(failure)                 \
+  lua_State *L = open_state(__func__);      \
+  if (!L) return failure
+
+/* The value a handle names, or NULL when it names no live slot. */
+TValue *handle_value(lua_State *L, lua_Object o) {
+  if (o == LUA_NOOBJECT || o > (lua_Object)(L->top - L->stack)) return nullptr;
+  return L->stack + (o - 1);
+}
+
+/* Callers may pass NULL for a result they do not want. */
+template <typename T>
+void store(T *out, T value) {
+  if (out) *out = value;
+}
+
 lua_Object pushhandle(lua_State *L, const TValue *v) {
   if (L->top >= L->stack_last) luaD_error(L, "Lua2C - C2Lua overflow");
   *L->top = *v;
@@ -106,7 +130,7 @@ lua_Object pushhandle(lua_State *L, const TValue *v) {
 extern "C" {
 
 lua_Function lua_stackedfunction(int level) {
-  lua_State *L = lua_state;
+  OPEN_STATE(LUA_NOOBJECT);
   // Compare before stepping back, so a level past the bottom never forms a
   // pointer in front of the call-info array.
   if (level < 0 || level >= L->ci - L->base_ci) return LUA_NOOBJECT;
@@ -115,54 +139,54 @@ lua_Function lua_stackedfunction(int level) {
 }
 
 int lua_currentline(lua_Function func) {
-  CallInfo *ci = activation(lua_state, func);
+  OPEN_STATE(-1);
+  CallInfo *ci = activation(L, func);
   if (!ci || !ci->cl) return -1;
   return luaG_currentline(ci);
 }
 
 void lua_funcinfo(lua_Object func, char **source, int *linedefined) {
-  lua_State *L = lua_state;
-  TValue *v = func == LUA_NOOBJECT || func > (lua_Object)STACK_SIZE ? nullptr : L->stack + (func - 1);
+  OPEN_STATE();
+  TValue *v = handle_value(L, func);
   if (v && v->tt == TLCL) {
-    *source = v->v.lcl->p->source->data;
-    *linedefined = v->v.lcl->p->linedefined;
+    store(source, v->v.lcl->p->source->data);
+    store(linedefined, v->v.lcl->p->linedefined);
   } else if (v && v->tt == TCCL) {
-    *source = (char *)"(C)";
-    *linedefined = -1;
+    store(source, (char *)"(C)");
+    store(linedefined, -1);
   } else luaD_error(L, "API error - `funcinfo' called with a non-function value");
 }
 
 char *lua_getobjname(lua_Object o, char **name) {
-  lua_State *L = lua_state;
-  if (o == LUA_NOOBJECT || o > (lua_Object)STACK_SIZE) {
-    *name = nullptr;
-    return (char *)"";
-  }
+  store(name, (char *)nullptr);
+  OPEN_STATE((char *)"");
+  TValue *v = handle_value(L, o);
+  if (!v) return (char *)"";
   const char *n;
-  const char *kind = luaG_getobjname(L, L->stack + (o - 1), &n);
-  *name = (char *)n;
+  const char *kind = luaG_getobjname(L, v, &n);
+  store(name, (char *)n);
   return (char *)kind;
 }
 
 lua_Object lua_getlocal(lua_Function func, int local_number, char **name) {
-  lua_State *L = lua_state;
+  OPEN_STATE(LUA_NOOBJECT);
   CallInfo *ci = activation(L, func);
   if (!ci) {
-    *name = nullptr;
+    store(name, (char *)nullptr);
     return LUA_NOOBJECT;
   }
   if (!ci->cl) return LUA_NOOBJECT;
   const char *n = localname(ci, local_number);
   if (!n) {
-    *name = nullptr;
+    store(name, (char *)nullptr);
     return LUA_NOOBJECT;
   }
-  *name = (char *)n;
+  store(name, (char *)n);
   return pushhandle(L, &L->stack[ci->base + local_number - 1]);
 }
 
 int lua_setlocal(lua_Function func, int local_number) {
-  lua_State *L = lua_state;
+  OPEN_STATE(0);
   if (L->top - (L->stack + L->Cstack.base) < 1)
     luaD_error(L, "API error - wrong number of arguments in C2lua stack");
   TValue v = *--L->top;
@@ -174,23 +198,23 @@ int lua_setlocal(lua_Function func, int local_number) {
 }
 
 int lua_nups(lua_Function func) {
-  lua_State *L = lua_state;
-  if (func == LUA_NOOBJECT || func > (lua_Object)STACK_SIZE) return 0;
-  TValue *v = L->stack + (func - 1);
+  OPEN_STATE(0);
+  TValue *v = handle_value(L, func);
+  if (!v) return 0;
   if (v->tt == TLCL) return v->v.lcl->nup;
   if (v->tt == TCCL) return v->v.ccl->nup;
   return 0;
 }
 
-lua_LineHookFunction lua_setlinehook(lua_LineHookFunction func) {
-  lua_State *L = lua_state;
-  lua_LineHookFunction old = L->linehook;
+lua_LHFunction lua_setlinehook(lua_LHFunction func) {
+  OPEN_STATE(nullptr);
+  lua_LHFunction old = L->linehook;
   L->linehook = func;
   return old;
 }
 
 lua_CHFunction lua_setcallhook(lua_CHFunction func) {
-  lua_State *L = lua_state;
+  OPEN_STATE(nullptr);
   lua_CHFunction old = L->callhook;
   L->callhook = func;
   return old;
@@ -204,7 +228,7 @@ lua_ErrorHookFunction lua_seterrorhook(lua_ErrorHookFunction func) {
 }
 
 int lua_setdebug(int debug) {
-  lua_State *L = lua_state;
+  OPEN_STATE(0);
   int old = L->debug;
   L->debug = debug;
   return old;

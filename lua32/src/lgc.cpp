@@ -86,6 +86,7 @@ void markroots(lua_State *L) {
       s->gch.marked = 1;
       markvalue(L, &s->gval);
     }
+  if (L->lastnextvar) markobj(L, &L->lastnextvar->gch);
   for (CallInfo *ci = L->base_ci + 1; ci <= L->ci; ci++)
     if (ci->cl) markobj(L, &ci->cl->gch);
   propagate(L);
@@ -216,7 +217,10 @@ void sweep(lua_State *L) {
   size_t keep = 0;
   for (TString *s : L->globals) {
     if (s->gval.tt == TNIL && !s->gch.marked && !s->gch.fixed) s->isglobal = 0;
-    else L->globals[keep++] = s;
+    else {
+      L->globals[keep++] = s;
+      s->isglobal = (uint32_t)keep;
+    }
   }
   L->globals.resize(keep);
   for (uint32_t i = 0; i < L->strsize; i++) {

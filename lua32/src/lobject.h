@@ -63,7 +63,7 @@ struct TString {
   TString *hnext;      /* chain in the string table */
   uint32_t hash;
   uint32_t reserved;   /* index of the reserved word + 1, or 0 */
-  uint32_t isglobal;   /* listed in the state's globals */
+  uint32_t isglobal;   /* its position + 1 in the state's globals, or 0 */
   size_t len;
   TValue gval;         /* value of the global variable with this name */
   char data[1];

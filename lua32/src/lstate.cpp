@@ -51,9 +51,13 @@ extern "C" void lua_open(void) {
   L->top = L->stack + L->Cstack.base;
 }
 
+/* Closing frees the stack and the call records that running Lua code and the
+   C function calling lua_close still use: refused while anything runs. */
 extern "C" void lua_close(void) {
   lua_State *L = lua_state;
   if (!L) return;
+  if (L->ci != L->base_ci || L->gcrunning)
+    luaD_error(L, "API error - lua_close called while Lua code is running");
   L->nprotected++;
   luaC_closeall(L);
   free(L->stack);

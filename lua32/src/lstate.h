@@ -78,7 +78,9 @@ struct lua_State {
   std::unordered_map<void *, lua32::CClosure *> cfuncs;
   std::unordered_map<void *, lua32::Udata *> udata;
   std::vector<lua32::Ref> refs;
-  std::vector<lua32::TString *> globals;   /* strings that name (or named) a global */
+  std::vector<lua32::TString *> globals;   /* strings that name (or named) a global,
+                                              in the order of their first assignment */
+  lua32::TString *lastnextvar;             /* the name lua_nextvar gave last */
   /* debugging */
   lua_LineHookFunction linehook;
   lua_CHFunction callhook;

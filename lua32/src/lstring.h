@@ -11,8 +11,8 @@ inline TString *luaS_new(lua_State *L, const char *s) { return luaS_newlstr(L, s
 inline void luaS_setglobal(lua_State *L, TString *name, const TValue *v) {
   name->gval = *v;
   if (!name->isglobal) {
-    name->isglobal = 1;
     L->globals.push_back(name);
+    name->isglobal = (uint32_t)L->globals.size();
   }
 }
 void luaS_init(lua_State *L);

@@ -2,6 +2,7 @@
 #include "core_fixture.h"
 
 extern "C" void native_lib_open(void);
+extern "C" const char *original_host_run(void);
 
 namespace {
 
@@ -21,6 +22,15 @@ TEST_F(Native, ErrorsUnwindThroughCFrames) {
   // an error re-raised silently from C leaves the C frame and the outer chunk
   EXPECT_EQ(output_of("function f() c_fail() end x = c_raise(f) out('not reached')"), "<error: error from C code>");
   EXPECT_EQ(output_of("function g() return 1 end out(c_raise(g))"), "no error\n");
+}
+
+// original_host.c uses every name of the four headers as a host written for
+// the original does; each step it passes adds a word.
+TEST(OriginalHost, CompilesLinksAndRuns) {
+  ASSERT_EQ(lua_state, nullptr);
+  EXPECT_STREQ(original_host_run(),
+               "abab.ccc. buffer nofile failed with 7 kinds settable userdata ref next globals tags lua2C tests "
+               "conv gc hooks debug funcinfo aux compat fields locks subscript fallback");
 }
 
 }  // namespace

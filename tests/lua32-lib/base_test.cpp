@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"s = '' foreachi({'a', 'b', 'c'}, function(i, v) s = s..i..v end) return s", "1a2b3c"},
         EvalCase{"return foreachi({'a', 'b'}, function(i, v) return i end)", "1"},
         EvalCase{"x_unique = 5 return foreachvar(function(n, v) if n == 'x_unique' then return v end end)", "5"},
-        EvalCase{"x_unique = 5 return nextvar('x_unique') ~= nil", "1"},
+        EvalCase{"x_unique = 5 return nextvar('print') ~= nil", "1"},
         EvalCase{"g_1, g_2 = 1, 2 foreachvar(function(n, v) if strsub(n, 1, 2) == 'g_' then setglobal(n, nil) end end) "
                  "return g_1, g_2",
                  "nil|nil"},
