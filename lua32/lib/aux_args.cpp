@@ -72,10 +72,10 @@ lua_Object luaL_tablearg(int arg) {
   return o;
 }
 
-// An absent argument passes: only an explicit nil is refused.
+// Only an absent argument is refused: an explicit nil passes.
 lua_Object luaL_nonnullarg(int numArg) {
   lua_Object o = lua_getparam(numArg);
-  luaL_arg_check(!lua_isnil(o), numArg, "value expected");
+  luaL_arg_check(o != LUA_NOOBJECT, numArg, "value expected");
   return o;
 }
 

@@ -109,8 +109,8 @@ void b_gettagmethod() {
 }
 
 void b_copytagmethods() {
+  int from = luaL_check_int(2);   // the second argument is checked first
   int to = luaL_check_int(1);
-  int from = luaL_check_int(2);
   lua_pushnumber(lua_copytagmethods(to, from));
 }
 

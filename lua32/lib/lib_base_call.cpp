@@ -79,15 +79,18 @@ void b_call() {
     results.push_back(r);
   if (!pack) {
     for (lua_Object v : results) lua_pushobject(v);
-    return;
+  } else {
+    lua_Object t = lua_createtable();
+    for (size_t i = 0; i < results.size(); i++) lib_rawset_index(t, static_cast<double>(i + 1), results[i]);
+    lua_pushobject(t);
+    lua_pushstring("n");
+    lua_pushnumber(static_cast<double>(results.size()));
+    lua_rawsettable();
+    lua_pushobject(t);
   }
-  lua_Object t = lua_createtable();
-  for (size_t i = 0; i < results.size(); i++) lib_rawset_index(t, static_cast<double>(i + 1), results[i]);
-  lua_pushobject(t);
-  lua_pushstring("n");
-  lua_pushnumber(static_cast<double>(results.size()));
-  lua_rawsettable();
-  lua_pushobject(t);
+  // A handler given (even nil) comes back after the results of a successful
+  // call: programs test `if call(f, args, "x", handler) then'.
+  if (handler != LUA_NOOBJECT) lua_pushobject(handler);
 }
 
 void b_dofile() {

@@ -24,10 +24,6 @@ namespace lua32 {
   X(CREATETABLE)  /* A: field count hint */ \
   X(SETLIST)      /* A count, B block: t v1..vA -> t */ \
   X(SETMAP)       /* A: t k1 v1 .. kA vA -> t, last pair stored first */ \
-  X(MAPAUX)       /* A: t k1 v1 .. kA vA -> t aux, the pairs kept in aux */ \
-  X(APPENDMAP)    /* A: t aux k1 v1 .. kA vA -> t aux, the pairs added to aux */ \
-  X(SETLISTX)     /* A count, B block: t aux v1..vA -> t aux */ \
-  X(SETMAPX)      /* A: t aux k1 v1 .. kA vA -> t, every pair stored, last first */ \
   X(ADD) X(SUB) X(MUL) X(DIV) X(POW) X(CONCAT) X(UNM) X(NOT) \
   X(EQ) X(NE) X(LT) X(LE) X(GT) X(GE) \
   X(JMP)          /* sA */ \

@@ -189,8 +189,8 @@ struct Parser {
   void addlocvar(TString *name) {
     fs->locvars.push_back({name, fs->lastmarkline});
   }
-  void newlocal(TString *, int pending) {
-    if ((int)fs->actives.size() + pending + 1 > MAXLOCALS)
+  void checklocals(int adding) {
+    if ((int)fs->actives.size() + adding > MAXLOCALS)
       error("too many local variables (limit=" + std::to_string(MAXLOCALS) + ")");
   }
   void activate(TString *name) {
@@ -383,7 +383,7 @@ struct Parser {
     int np = 0;
     auto addparam = [&](TString *name) {
       if (np >= MAXPARAMS) error("too many parameters (limit=" + std::to_string(MAXPARAMS) + ")");
-      newlocal(name, 0);
+      checklocals(1);
       fs->actives.push_back(name);
       fs->locvars.push_back({name, INT_MIN});
       np++;
@@ -405,7 +405,7 @@ struct Parser {
     }
     fs->f->numparams = np;
     if (fs->f->isvararg) {
-      newlocal(luaS_new(L, "arg"), 0);
+      checklocals(1);
       fs->actives.push_back(luaS_new(L, "arg"));
       fs->locvars.push_back({fs->actives.back(), INT_MIN});
     }
@@ -686,19 +686,14 @@ struct Parser {
       default: return PLIST;
     }
   }
-  /* List items are stored as they come, in blocks. Record fields are stored
-     after the list part, last field first: they wait on the stack, and in a
-     hidden table (aux, just above the table) once there are too many of them
-     or a list part still follows. */
-  struct CtorState {
-    bool aux = false;   // the hidden table sits above the constructed one
-    int pending = 0;    // record pairs waiting on the stack
-  };
-  void listflush(const CtorState &cs, int count, int block) {
-    int op = cs.aux ? OP_SETLISTX : OP_SETLIST;
-    emit(MKOPAB(op, (uint32_t)count, (uint32_t)block), -count);
+  /* Each part is stored as it is read, in batches: list items every
+     LFIELDS_PER_FLUSH, record fields every RFIELDS_PER_FLUSH, a record batch
+     from its last field to its first. So a later part or batch overrides an
+     earlier one, and within one record batch the earlier field wins. */
+  void listflush(int count, int block) {
+    emit(MKOPAB(OP_SETLIST, (uint32_t)count, (uint32_t)block), -count);
   }
-  int listpart(bool nocheckfirst, const CtorState &cs) {
+  int listpart(bool nocheckfirst) {
     int total = 0, pending = 0;
     for (;;) {
       if (total == 0 && nocheckfirst) {
@@ -708,25 +703,21 @@ struct Parser {
       total++;
       pending++;
       if (pending == LFIELDS_PER_FLUSH) {
-        listflush(cs, pending, (total - pending) / LFIELDS_PER_FLUSH);
+        listflush(pending, (total - pending) / LFIELDS_PER_FLUSH);
         pending = 0;
       }
       if (cur.t != ',') break;
       next();
       if (cur.t == '}' || cur.t == ';') break;
     }
-    if (pending) listflush(cs, pending, (total - pending) / LFIELDS_PER_FLUSH);
+    if (pending) listflush(pending, (total - pending) / LFIELDS_PER_FLUSH);
     return total;
   }
-  void recordstash(CtorState &cs) {
-    if (cs.pending == 0) return;
-    if (cs.aux) emit(MKOP(OP_APPENDMAP, (uint32_t)cs.pending), -2 * cs.pending);
-    else emit(MKOP(OP_MAPAUX, (uint32_t)cs.pending), 1 - 2 * cs.pending);
-    cs.aux = true;
-    cs.pending = 0;
+  void recordflush(int pending) {
+    if (pending) emit(MKOP(OP_SETMAP, (uint32_t)pending), -2 * pending);
   }
-  int recordpart(CtorState &cs) {
-    int total = 0;
+  int recordpart() {
+    int total = 0, pending = 0;   // pending: pairs waiting on the stack
     for (;;) {
       if (cur.t == TK_NAME) {
         emit(MKOP(OP_PUSHK, (uint32_t)strconst(cur.str)), 1);
@@ -739,35 +730,35 @@ struct Parser {
       check('=');
       fieldexp1();
       total++;
-      if (++cs.pending == RFIELDS_PER_FLUSH) recordstash(cs);
+      if (++pending == RFIELDS_PER_FLUSH) {
+        recordflush(pending);
+        pending = 0;
+      }
       if (cur.t != ',') break;
       next();
       if (cur.t == '}' || cur.t == ';') break;
     }
+    recordflush(pending);
     return total;
   }
-  int part(PartKind k, CtorState &cs) {
-    if (k == PLIST) return listpart(cur.t == TK_NAME, cs);
-    if (k == PRECORD) return recordpart(cs);
+  int part(PartKind k) {
+    if (k == PLIST) return listpart(cur.t == TK_NAME);
+    if (k == PRECORD) return recordpart();
     return 0;
   }
   void constructor(bool) {
     int line = cur.line;
     next();
     int at = emit(MKOP(OP_CREATETABLE, 0), 1);
-    CtorState cs;
     PartKind k1 = partkind();
-    int n = part(k1, cs);
+    int n = part(k1);
     if (cur.t == ';') {
       next();
       if (cur.t == ';') error("invalid constructor syntax");
       PartKind k2 = partkind();
       if (k2 != PNONE && k2 == k1) error("invalid constructor syntax");
-      if (k2 == PLIST) recordstash(cs);   // the list goes in first
-      n += part(k2, cs);
+      n += part(k2);
     }
-    if (cs.aux) emit(MKOP(OP_SETMAPX, (uint32_t)cs.pending), -2 * cs.pending - 1);
-    else if (cs.pending) emit(MKOP(OP_SETMAP, (uint32_t)cs.pending), -2 * cs.pending);
     mark(cur.line);
     check_match('}', '{', line);
     fs->code[at] = MKOP(OP_CREATETABLE, (uint32_t)(n > MAXARG_A ? MAXARG_A : n));
@@ -917,7 +908,6 @@ struct Parser {
     std::vector<TString *> names;
     do {
       if (cur.t != TK_NAME) error_expected(TK_NAME);
-      newlocal(cur.str, (int)names.size());
       names.push_back(cur.str);
       next();
     } while (cur.t == ',' && (next(), true));
@@ -926,6 +916,7 @@ struct Parser {
       next();
       explist_adjust(n);
     } else emit(MKOP(OP_PUSHNIL, (uint32_t)n), n);
+    checklocals(n);   /* once the whole statement is read: the error shows the token after it */
     for (TString *s : names) activate(s);
   }
 

@@ -26,8 +26,7 @@ void calltm1(lua_State *L, const TValue *tm, int nargs, TValue *res) {
 
 inline void pushvalue(lua_State *L, const TValue *v) { *L->top++ = *v; }
 
-/* Constructor stores: list items under first, first + 1, ...; record pairs
-   appended to a hidden collecting table whose slot 0 counts its values. */
+/* Constructor stores: list items under first, first + 1, ... */
 void storelist(lua_State *L, Table *t, const TValue *items, int n, double first) {
   TValue key;
   for (int j = 0; j < n; j++) {
@@ -39,14 +38,6 @@ void storelist(lua_State *L, Table *t, const TValue *items, int n, double first)
 /* Record pairs k1, v1, k2, v2, ... stored last first. */
 void storepairs(lua_State *L, Table *t, const TValue *pairs, int n) {
   for (int j = n - 1; j >= 0; j--) *luaH_set(L, t, &pairs[2 * j]) = pairs[2 * j + 1];
-}
-
-void appendpairs(lua_State *L, Table *aux, const TValue *pairs, int n, double have) {
-  TValue key;
-  for (int j = 0; j < 2 * n; j++) *luaH_set(L, aux, (setnum(&key, have + j + 1), &key)) = pairs[j];
-  TValue cnt;
-  setnum(&cnt, have + 2 * n);
-  *luaH_set(L, aux, (setnum(&key, 0), &key)) = cnt;
 }
 
 void pushevent(lua_State *L, int ev) {
@@ -149,29 +140,40 @@ void luaV_arith(lua_State *L, TValue *a, const TValue *b, int ev) {
 }
 
 /* Order comparison; returns the truth of the comparison. */
-bool luaV_compare(lua_State *L, const TValue *a, const TValue *b, int ev) {
+/* a < b (or the operator of ev) as a value: 1 or nil for two numbers or two
+   strings, else the first result of the event's method as it is. res may be
+   one of the operands. */
+void luaV_order(lua_State *L, const TValue *a, const TValue *b, int ev, TValue *res) {
+  bool r;
   if (a->tt == TNUMBER && b->tt == TNUMBER) {
     double x = a->v.n, y = b->v.n;
     switch (ev) {
-      case EV_LT: return x < y;
-      case EV_LE: return x <= y;
-      case EV_GT: return x > y;
-      default: return x >= y;
+      case EV_LT: r = x < y; break;
+      case EV_LE: r = x <= y; break;
+      case EV_GT: r = x > y; break;
+      default: r = x >= y; break;
     }
-  }
-  if (a->tt == TSTRING && b->tt == TSTRING) {
+  } else if (a->tt == TSTRING && b->tt == TSTRING) {
     int c = l_strcmp(a->v.s, b->v.s);
     switch (ev) {
-      case EV_LT: return c < 0;
-      case EV_LE: return c <= 0;
-      case EV_GT: return c > 0;
-      default: return c >= 0;
+      case EV_LT: r = c < 0; break;
+      case EV_LE: r = c <= 0; break;
+      case EV_GT: r = c > 0; break;
+      default: r = c >= 0; break;
     }
+  } else {
+    const TValue *tm = binarytm(L, a, b, ev);
+    if (tm->tt == TNIL) luaD_error(L, "unexpected type in comparison");
+    calltmbin(L, tm, a, b, ev, res);
+    return;
   }
-  const TValue *tm = binarytm(L, a, b, ev);
-  if (tm->tt == TNIL) luaD_error(L, "unexpected type in comparison");
+  if (r) setnum(res, 1);
+  else setnil(res);
+}
+
+bool luaV_compare(lua_State *L, const TValue *a, const TValue *b, int ev) {
   TValue res;
-  calltmbin(L, tm, a, b, ev, &res);
+  luaV_order(L, a, b, ev, &res);
   return res.tt != TNIL;
 }
 
@@ -529,21 +531,17 @@ reentry:
     luaC_checkGC(L);
     vmnext();
   }
-/* A count, B block: the list items above the table, which lies `below'
-   slots under the first item (2 when the record pairs' hidden table is
-   between them) */
-#define SETLISTCASE(OPN, below)                                   \
-  vmcase(OPN) {                                                   \
-    int n = (int)GETA8(i);                                        \
-    double first = (double)GETB(i) * LFIELDS_PER_FLUSH + 1;       \
-    TValue *items = sp - n;                                       \
-    Table *t = items[-(below)].v.h;                               \
-    SYNC();                                                       \
-    storelist(L, t, items, n, first);                             \
-    sp = items;                                                   \
-    vmnext();                                                     \
+  /* A count, B block: the items above the table go to B * LFIELDS_PER_FLUSH + 1, ... */
+  vmcase(SETLIST) {
+    int n = (int)GETA8(i);
+    double first = (double)GETB(i) * LFIELDS_PER_FLUSH + 1;
+    TValue *items = sp - n;
+    Table *t = items[-1].v.h;
+    SYNC();
+    storelist(L, t, items, n, first);
+    sp = items;
+    vmnext();
   }
-  SETLISTCASE(SETLIST, 1)
   vmcase(SETMAP) {
     int n = (int)GETA(i);
     TValue *pairs = sp - 2 * n;
@@ -551,45 +549,6 @@ reentry:
     SYNC();
     storepairs(L, t, pairs, n);
     sp = pairs;
-    vmnext();
-  }
-  /* A record part that is too long to wait on the stack, or that must wait for
-     a list part written after it, collects its pairs in a hidden table: aux[0]
-     counts the values, aux[1], aux[2], ... hold k1, v1, ... */
-  vmcase(MAPAUX) {
-    int n = (int)GETA(i);
-    TValue *pairs = sp - 2 * n;
-    SYNC();
-    Table *aux = luaH_new(L, 2 * n + 1);
-    appendpairs(L, aux, pairs, n, 0);
-    setgc(pairs, &aux->gch, TTABLE);
-    sp = pairs + 1;
-    SYNC();
-    luaC_checkGC(L);
-    vmnext();
-  }
-  vmcase(APPENDMAP) {
-    int n = (int)GETA(i);
-    TValue *pairs = sp - 2 * n;
-    Table *aux = pairs[-1].v.h;
-    SYNC();
-    appendpairs(L, aux, pairs, n, luaH_getnum(aux, 0)->v.n);
-    sp = pairs;
-    vmnext();
-  }
-  SETLISTCASE(SETLISTX, 2)
-  vmcase(SETMAPX) {
-    int n = (int)GETA(i);
-    TValue *pairs = sp - 2 * n;
-    Table *aux = pairs[-1].v.h;
-    Table *t = pairs[-2].v.h;
-    SYNC();
-    storepairs(L, t, pairs, n);
-    for (double j = luaH_getnum(aux, 0)->v.n; j > 0; j -= 2) {
-      TValue k = *luaH_getnum(aux, j - 1);
-      *luaH_set(L, t, &k) = *luaH_getnum(aux, j);
-    }
-    sp = pairs - 1;
     vmnext();
   }
 #define ARITH(OPN, EV, op)                                           \
@@ -670,10 +629,9 @@ reentry:
 #define COMPARE(OPN, EV, op)                                               \
   vmcase(OPN) {                                                            \
     TValue *a = sp - 2;                                                    \
-    bool r;                                                                \
-    if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) r = a->v.n op sp[-1].v.n; \
-    else { SYNC(); r = luaV_compare(L, a, sp - 1, EV); }                   \
-    if (r) setnum(a, 1); else setnil(a);                                   \
+    if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) {                        \
+      if (a->v.n op sp[-1].v.n) setnum(a, 1); else setnil(a);              \
+    } else { SYNC(); luaV_order(L, a, sp - 1, EV, a); }                    \
     sp--;                                                                  \
     vmnext();                                                              \
   }

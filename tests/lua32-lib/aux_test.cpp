@@ -77,8 +77,10 @@ TEST_F(Aux, ChecksAndTheirTexts) {
   EXPECT_EQ(eval("check('check_lstr', 'a\\0b')"), "3");
   EXPECT_EQ(eval("check('check_int', 2.9)"), "2");
   EXPECT_EQ(eval("check('check_int', -0.5)"), "0");
-  EXPECT_EQ(eval("check('nonnull')"), "0");  // an absent argument passes
-  EXPECT_EQ(error_of("check('nonnull', nil)"), "bad argument #2 to function `check' (value expected)");
+  // only an absent argument is refused; nil, even an undefined global's, passes
+  EXPECT_EQ(error_of("check('nonnull')"), "bad argument #2 to function `check' (value expected)");
+  EXPECT_EQ(eval("check('nonnull', nil)"), "1");
+  EXPECT_EQ(eval("check('nonnull', undefined_global)"), "1");
   EXPECT_EQ(error_of("check('table', 1)"), "bad argument #2 to function `check' (table expected)");
   EXPECT_EQ(error_of("check('function', {})"), "bad argument #2 to function `check' (function expected)");
   EXPECT_EQ(error_of("check('verror')"), "value 7 and `text'");
