@@ -14,7 +14,8 @@ using console::state;
 
 namespace {
 
-int closeAction(TrovaHandle *) { return state.closeResult; }
+// A close that ends the program first offers to save the notepad's changes.
+int closeAction(TrovaHandle *) { return luaNotepadConfirmClose(state.closeResult); }
 
 void registerActions() {
   TrovaSetFunction("luaConsoleOutputSizeDlg", conOutputSizeDlgAction);

@@ -140,6 +140,13 @@ void luaNotepadLoad(const char *path);  /* "Error!" message when the file can no
 void luaNotepadSave(const char *path);  /* "Error!" message when the file can not be written */
 int  luaNotepadLoadDlg(void);           /* open dialog, then load; returns TROVA_DEFAULT */
 int  luaNotepadSaveDlg(void);           /* save dialog, then save; returns TROVA_DEFAULT */
+/* For the close callback of a window: when closeResult is TROVA_CLOSE (the
+   close ends the program) and the notepad's text has unsaved changes, asks
+   "Save changes to the notepad text?" (Save, Discard, Cancel). Returns
+   closeResult when the program may end (nothing to save, saved, discarded),
+   TROVA_IGNORE when it goes on (Cancel, or the save did not happen); any other
+   closeResult unchanged, without asking. A close callback returns its result. */
+int  luaNotepadConfirmClose(int closeResult);
 /* ---- notepad: end ---- */
 
 /* ---- debugger: begin ---- */

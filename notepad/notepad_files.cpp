@@ -25,7 +25,25 @@ void reportLoadError(const char *path, const char *reason) {
   reportFileError("Can not load file.", path, reason);
 }
 
+// Writes the text to path: true when it was written.
+bool saveTo(const char *path) {
+  const char *text = luaNotepadGet();
+  if (!utlSaveTextFile(path, text ? text : "")) {
+    reportFileError("Can not save file.", path, utlFileError());
+    return false;
+  }
+  notepad::holdFile(path);
+  return true;
+}
+
 }  // namespace
+
+namespace notepad {
+
+// Proposes the buffer's text: "*.lua" at first, then the last path chosen.
+bool saveThroughDialog() { return utlGetLuaFile(fileName, 1) == 1 && saveTo(fileName); }
+
+}  // namespace notepad
 
 extern "C" {
 
@@ -49,22 +67,20 @@ void luaNotepadLoad(const char *path) {
     return;
   }
   notepad::updateLine();
+  notepad::holdFile(path);
 }
 
-void luaNotepadSave(const char *path) {
-  const char *text = luaNotepadGet();
-  if (!utlSaveTextFile(path, text ? text : ""))
-    reportFileError("Can not save file.", path, utlFileError());
-}
+void luaNotepadSave(const char *path) { saveTo(path); }
 
+// Unsaved changes are offered for saving before another file replaces them.
 int luaNotepadLoadDlg(void) {
+  if (!notepad::mayDropText()) return TROVA_DEFAULT;
   if (utlGetLuaFile(notepad::fileName, 0) == 1) luaNotepadLoad(notepad::fileName);
   return TROVA_DEFAULT;
 }
 
-// Proposes the buffer's text: "*.lua" at first, then the last path chosen.
 int luaNotepadSaveDlg(void) {
-  if (utlGetLuaFile(notepad::fileName, 1) == 1) luaNotepadSave(notepad::fileName);
+  notepad::saveThroughDialog();
   return TROVA_DEFAULT;
 }
 

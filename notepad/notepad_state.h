@@ -3,6 +3,8 @@
 #ifndef NOTEPAD_STATE_H
 #define NOTEPAD_STATE_H
 
+#include <string>
+
 #include "velmorakit.h"
 
 #define NOTEPAD_HIDDEN __attribute__((visibility("hidden")))
@@ -23,6 +25,7 @@ struct State {
   int closeResult;         // what the close callback returns
   int lastLineShown;       // 0 until the label is first written
   int lastColumnShown;     // the column the line label shows beside the line
+  std::string file;        // the file the text was last loaded from or saved to; "" for none
 };
 
 extern NOTEPAD_HIDDEN State state;
@@ -44,6 +47,20 @@ NOTEPAD_HIDDEN void watchCaret();
 NOTEPAD_HIDDEN int closeCallback(TrovaHandle *self);
 NOTEPAD_HIDDEN int notifyCallback(TrovaHandle *self, int key);
 NOTEPAD_HIDDEN int runCallback(TrovaHandle *self);
+
+// The title shows the file's name and a mark while the text is modified.
+NOTEPAD_HIDDEN bool isModified();
+NOTEPAD_HIDDEN void showTitle();
+NOTEPAD_HIDDEN void watchChanges();
+// The text now matches path's contents: it is not modified, and its file is path.
+NOTEPAD_HIDDEN void holdFile(const char *path);
+
+// Asks "Save changes to the notepad text?" when the text is modified: true
+// when it may go (nothing to save, saved, or discarded), false on Cancel or a
+// save that did not happen.
+NOTEPAD_HIDDEN bool mayDropText();
+// The save dialog, then the save: true when the text was written.
+NOTEPAD_HIDDEN bool saveThroughDialog();
 
 // Ctrl+F, Ctrl+H and Ctrl+G on the dialog.
 NOTEPAD_HIDDEN void bindFindKeys();

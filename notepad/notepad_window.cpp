@@ -9,7 +9,12 @@ using notepad::state;
 // The exported actions take no element; the toolkit passes one.
 int saveDlgAction(TrovaHandle *) { return luaNotepadSaveDlg(); }
 int loadDlgAction(TrovaHandle *) { return luaNotepadLoadDlg(); }
-int clearAction(TrovaHandle *) { return luaNotepadClear(); }
+// New and Ctrl+Del clear the text as one user edit, which Ctrl+Z takes back;
+// luaNotepadClear, called by programs, sets the text as programs do.
+int clearAction(TrovaHandle *) {
+  TrovaSetAttribute(state.text, "UNDOABLEVALUE", "");
+  return TROVA_DEFAULT;
+}
 
 void registerCallbacks() {
   TrovaSetFunction("luaNotepadSaveDlg", saveDlgAction);
@@ -68,7 +73,7 @@ void buildDialog(const char *parentName) {
 
 namespace notepad {
 
-int closeCallback(TrovaHandle *) { return state.closeResult; }
+int closeCallback(TrovaHandle *) { return luaNotepadConfirmClose(state.closeResult); }
 
 }  // namespace notepad
 
@@ -82,6 +87,7 @@ void luaNotepadCreate(const char *parentName, int closeResult) {
   state.closeResult = closeResult;
   state.lastLineShown = 0;
   notepad::bindFindKeys();
+  notepad::watchChanges();
   TrovaShowXY(state.dialog, 270, 220);
 }
 

@@ -3,6 +3,10 @@
 
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+
 #include <fstream>
 #include <sstream>
 
@@ -128,6 +132,16 @@ void putCaretAndShowLine(const char *caret) {
   TrovaSetAttribute(textElement(), "CARET", caret);
   luaNotepadInsert("");  // inserts nothing; refreshes the indicator from the caret
   trovatest::pump();
+}
+
+void answerQuestion(const std::string &button, std::string *text) {
+  trovatest::onNextModal([button, text](QWidget *modal) {
+    auto *box = qobject_cast<QMessageBox *>(modal);
+    if (!box) return;
+    if (text) *text = box->text().toStdString();
+    for (QAbstractButton *b : box->buttons())
+      if (b->text().toStdString() == button) QTest::mouseClick(b, Qt::LeftButton);
+  });
 }
 
 std::string readFile(const std::filesystem::path &p) {

@@ -43,6 +43,10 @@ std::string consoleHistoryNewest();
 // Sets the caret and lets the line indicator show its line.
 void putCaretAndShowLine(const char *caret);
 
+// Next question box: captures its text (when asked) and presses the button
+// with this title ("Save", "Discard", "Cancel").
+void answerQuestion(const std::string &button, std::string *text = nullptr);
+
 std::string readFile(const std::filesystem::path &p);
 void writeFile(const std::filesystem::path &p, const std::string &text);
 

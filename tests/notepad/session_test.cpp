@@ -44,10 +44,12 @@ TEST_F(SessionTest, TypeRunSaveLoadEditSaveAgain) {
   saveAs(file);
   EXPECT_EQ(readFile(file), "n = 6 * 7\nprint('n is ' .. n)");
 
-  // Ctrl+Del empties the text; the open dialog brings the file back.
+  // Ctrl+Del empties the text; the open dialog brings the file back once the
+  // cleared text is discarded.
   trovatest::key(textElement(), Qt::Key_Delete, Qt::ControlModifier);
   trovatest::pump();
   ASSERT_STREQ(luaNotepadGet(), "");
+  answerQuestion("Discard");
   trovatest::answerFileDialog(file.string());
   trovatest::click(openButton());
   trovatest::pump();

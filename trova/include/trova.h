@@ -78,6 +78,11 @@ void  TrovaFlush(void);                           /* bring every widget up to da
    the find fields, 1 the replace fields too. A selection within one line
    becomes the text to find. */
 void  TrovaFindReplace(TrovaHandle *multiline, int replace);
+/* A modal question with one button per answer given (second and third may be
+   NULL). Returns the number of the button pressed, from 1; Esc and closing the
+   window give the last answer given. */
+int   TrovaQuestion(const char *title, const char *message, const char *first,
+                    const char *second, const char *third);
 
 #ifdef __cplusplus
 }
