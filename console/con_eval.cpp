@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ class ReportingMethod {
   lua_Object replaced_ = LUA_NOOBJECT;   // the silent method, while another is in force
 };
 
+void runCommand(const char *command);
+
 // The compile check's chunk name: the call hook knows the chunk by it.
 constexpr char kCheckName[] = "console compile check";
 bool checkEnteredChunk;
@@ -87,6 +90,20 @@ bool compiles(const std::string &text) {
 }  // namespace
 
 void luaConsoleEnterCommand(const char *command) {
+  try {
+    runCommand(command);
+  } catch (const std::bad_alloc &) {
+    // The pane or the text model could not take the text: the command ends
+    // here, with its guards undone, and the program goes on.
+    conReportOutOfMemory();
+  }
+}
+
+namespace {
+
+void runCommand(const char *command) {
+  // A command starts with the windows' reserve in hand when memory allows.
+  if (state.commandErrorMethod == LUA_NOOBJECT) conHoldMemoryReserve();
   {
     console::LuaBlock block;
     console::CommandOutput commandOutput;
@@ -112,6 +129,8 @@ void luaConsoleEnterCommand(const char *command) {
   TrovaSetAttribute(state.commandLine, "VALUE", "");
   TrovaSetFocus(state.commandLine);
 }
+
+}  // namespace
 
 // The expression form runs only when it compiles, and is then the command: it
 // runs once, whatever happens in it (an error, Stop in the debugger), and the
@@ -178,6 +197,9 @@ void conPrint() {
 void conErrorMessage() {
   lua_Object arg = lua_lua2C(1);
   const char *message = lua_isstring(arg) ? lua_getstring(arg) : "(no messsage)";
+  // The interpreter's report of a failed allocation: give the windows their
+  // reserve back first, so that this report and what follows find room.
+  if (strcmp(message, "not enough memory") == 0) conReleaseMemoryReserve();
   // The report is one line of at most 199 characters: a longer message is cut
   // so that the line still ends with its line feed.
   char report[200];

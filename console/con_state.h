@@ -125,6 +125,18 @@ void conLcAbout();
 // The About text, six lines ending with a line feed.
 std::string conAboutText();
 
+// ---- running out of memory (con_memory.cpp) ---------------------------------
+
+// Takes the reserve of address space when it is not held and there is room
+// for it twice over; never fails.
+void conHoldMemoryReserve();
+// Gives the reserve back, so that what must run after a failed allocation
+// (the report, the windows) finds room.
+void conReleaseMemoryReserve();
+// Gives the reserve back and writes "not enough memory" in the pane (on
+// standard error when even that fails).
+void conReportOutOfMemory();
+
 // ---- small helpers ----------------------------------------------------------
 
 // vsnprintf into a string that grows to the whole formatted text.

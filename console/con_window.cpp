@@ -145,6 +145,7 @@ void luaConsoleCreate(const char *parentName, int closeResult) {
 
   luaConsoleEnterCommandStr("lcAbout()");
   conLcAbout();
+  conHoldMemoryReserve();
 }
 
 int luaConsoleShow(void) {
@@ -159,6 +160,7 @@ void luaConsoleKill(void) {
   utlKillDList(state.history, free);
   state.history = nullptr;
   state.historyCursor = nullptr;
+  conReleaseMemoryReserve();
   TrovaDestroy(state.dialog);
   state.dialog = state.commandLine = state.output = nullptr;
 }
