@@ -63,11 +63,10 @@ class ReportingMethod {
   lua_Object replaced_ = LUA_NOOBJECT;   // the silent method, while another is in force
 };
 
-void runCommand(const char *command);
-
 // The compile check's chunk name: the call hook knows the chunk by it.
 constexpr char kCheckName[] = "console compile check";
 bool checkEnteredChunk;
+std::string *checkError;   // where the check's error method writes; may be null
 
 void endCheckAtEntry(lua_Function, char *source, int linedefined) {
   if (linedefined != 0 || source == nullptr || strcmp(source, kCheckName) != 0) return;
@@ -75,23 +74,37 @@ void endCheckAtEntry(lua_Function, char *source, int linedefined) {
   lua_error(nullptr);   // no message, so no report: the chunk ends unrun
 }
 
-// Whether text compiles as a chunk. Nothing of it runs: the call hook ends the
-// chunk as it is entered, before its first instruction. The debugger's hooks
-// are out meanwhile, so it sees nothing of the check.
-bool compiles(const std::string &text) {
-  if (text.size() > static_cast<size_t>(INT_MAX)) return false;
-  console::ErrorMethodSwap silent(conSilentError);
-  console::DebugHooksSwap hooks(nullptr, endCheckAtEntry);
-  checkEnteredChunk = false;
-  lua_dobuffer(text.data(), static_cast<int>(text.size()), kCheckName);
-  return checkEnteredChunk;
+void recordCheckError() {
+  const char *message = lua_getstring(lua_lua2C(1));
+  if (checkError) *checkError = message ? message : "";
 }
+
+// Whether the command is echoed by the evaluation or was shown already.
+enum class Echo { ByEvaluation, AlreadyShown };
+
+void runCommand(const char *command, Echo echo);
 
 }  // namespace
 
-void luaConsoleEnterCommand(const char *command) {
+// Nothing of the text runs: the call hook ends the chunk as it is entered,
+// before its first instruction. The debugger's hooks are out meanwhile, so it
+// sees nothing of the check.
+bool conCompiles(const std::string &text, std::string *error) {
+  if (text.size() > static_cast<size_t>(INT_MAX)) return false;
+  console::ErrorMethodSwap recording(recordCheckError);
+  console::DebugHooksSwap hooks(nullptr, endCheckAtEntry);
+  checkEnteredChunk = false;
+  checkError = error;
+  lua_dobuffer(text.data(), static_cast<int>(text.size()), kCheckName);
+  checkError = nullptr;
+  return checkEnteredChunk;
+}
+
+namespace {
+
+void enterCommand(const char *command, Echo echo) {
   try {
-    runCommand(command);
+    runCommand(command, echo);
   } catch (const std::bad_alloc &) {
     // The pane or the text model could not take the text: the command ends
     // here, with its guards undone, and the program goes on.
@@ -99,9 +112,7 @@ void luaConsoleEnterCommand(const char *command) {
   }
 }
 
-namespace {
-
-void runCommand(const char *command) {
+void runCommand(const char *command, Echo echo) {
   // A command starts with the windows' reserve in hand when memory allows.
   if (state.commandErrorMethod == LUA_NOOBJECT) conHoldMemoryReserve();
   {
@@ -113,7 +124,10 @@ void runCommand(const char *command) {
     // The caller's text (the command line's own value, say) may change while
     // the command runs.
     const std::string copy = command;
-    luaConsoleEnterCommandStr(copy.c_str());
+    if (echo == Echo::ByEvaluation)
+      luaConsoleEnterCommandStr(copy.c_str());
+    else
+      conRecordCommand(copy.c_str());
 
     lua_Object value = conGetGlobal(copy.c_str());
     if (value != LUA_NOOBJECT && !lua_isnil(value)) {
@@ -132,6 +146,10 @@ void runCommand(const char *command) {
 
 }  // namespace
 
+void luaConsoleEnterCommand(const char *command) { enterCommand(command, Echo::ByEvaluation); }
+
+void conEnterShownCommand(const char *command) { enterCommand(command, Echo::AlreadyShown); }
+
 // The expression form runs only when it compiles, and is then the command: it
 // runs once, whatever happens in it (an error, Stop in the debugger), and the
 // statement form is never tried after it.
@@ -140,8 +158,12 @@ void conTryCommand(const char *command) {
   expression += command;
   expression += ')';
 
-  if (!compiles(expression)) {
-    lua_dostring(command);
+  if (!conCompiles(expression, nullptr)) {
+    // A statement that ends with a return prints its results as an
+    // expression does; any other prints nothing.
+    if (lua_dostring(command) != 0) return;
+    console::ErrorMethodSwap silent(conSilentError);
+    conPrintResults();
     return;
   }
   // Named after the command, as the statement form's chunk would be, so that an

@@ -1,5 +1,5 @@
-// The command line and its history: recording and echoing commands, Enter,
-// Esc, and the Up and Down walk through the history.
+// The command history: recording and echoing commands, and the Up and Down
+// walk through the entries.
 #include <cstdarg>
 #include <string>
 
@@ -7,10 +7,14 @@
 
 using console::state;
 
-void luaConsoleEnterCommandStr(const char *command) {
+void conRecordCommand(const char *command) {
   utlDListInsertBottom(state.history, utlStrDup(command));
   state.historyCursor = state.history->tail;
   state.upShowsCursor = 1;
+}
+
+void luaConsoleEnterCommandStr(const char *command) {
+  conRecordCommand(command);
   luaConsoleEnterMessagef("> %s", command);
 }
 
@@ -20,17 +24,6 @@ void luaConsoleEnterCommandStrf(const char *fmt, ...) {
   std::string command = conFormatV(fmt, args);
   va_end(args);
   luaConsoleEnterCommandStr(command.c_str());
-}
-
-int luaConsoleEnterKey(void) {
-  const char *command = TrovaGetAttribute(state.commandLine, "VALUE");
-  if (command && *command) luaConsoleEnterCommand(command);
-  return TROVA_DEFAULT;
-}
-
-int luaConsoleClear(void) {
-  TrovaSetAttribute(state.commandLine, "VALUE", "");
-  return TROVA_DEFAULT;
 }
 
 int luaConsoleUpList(void) {
@@ -69,8 +62,3 @@ int luaConsoleDownList(void) {
   }
   return TROVA_IGNORE;
 }
-
-int conEnterKeyAction(TrovaHandle *) { return luaConsoleEnterKey(); }
-int conClearAction(TrovaHandle *) { return luaConsoleClear(); }
-int conUpListAction(TrovaHandle *) { return luaConsoleUpList(); }
-int conDownListAction(TrovaHandle *) { return luaConsoleDownList(); }

@@ -40,6 +40,10 @@ struct State {
   int printTableRef;         // locked reference to the table walker; -1 when none
   int stringTag;             // the tag of strings; -1 until first needed
 
+  // command line (con_pending.cpp): the lines of a command that is not
+  // complete yet, joined by line feeds; empty when none is pending
+  std::string pendingCommand;
+
   // evaluation (con_eval.cpp)
   lua_Object commandErrorMethod;  // what the innermost running command reports
                                   // through; LUA_NOOBJECT when none runs. A
@@ -67,22 +71,46 @@ void conEndCommandOutput(int outer);
 // debugger's line hook does, once in a while).
 bool conDebugHooksInstalled();
 
-// ---- command line and history (con_history.cpp) -----------------------------
+// ---- command line keys (con_keys.cpp) ----------------------------------------
 
 int conEnterKeyAction(TrovaHandle *self);
 int conClearAction(TrovaHandle *self);
 int conUpListAction(TrovaHandle *self);
 int conDownListAction(TrovaHandle *self);
+int conCompleteAction(TrovaHandle *self);
 int luaConsoleEnterKey(void);
 int luaConsoleClear(void);
+
+// ---- history (con_history.cpp) ---------------------------------------------
+
+// Appends a copy of the command as the newest entry; the next Up shows it.
+void conRecordCommand(const char *command);
 int luaConsoleUpList(void);
 int luaConsoleDownList(void);
+
+// ---- commands typed over several lines (con_pending.cpp) ---------------------
+
+// A line entered in the command line: runs the command it completes, or keeps
+// it pending while the text ends too early.
+void conEnterLine(const std::string &line);
+// Forgets a pending command; nothing when none is pending.
+void conAbandonPendingCommand();
+
+// ---- name completion (con_complete.cpp) -------------------------------------
+
+// Completes the name in front of the command line's caret; TROVA_IGNORE.
+int conCompleteName();
 
 // ---- evaluation (con_eval.cpp) ----------------------------------------------
 
 // The value of a global as lua_getglobal gives it, but safe to call outside a
 // protected call: a failing getglobal tag method gives LUA_NOOBJECT.
 lua_Object conGetGlobal(const char *name);
+// Whether text compiles as a chunk, without running any of it; when it does
+// not and error is given, the compiler's message is stored there.
+bool conCompiles(const std::string &text, std::string *error);
+// Records and evaluates a command whose lines the pane shows already.
+void conEnterShownCommand(const char *command);
 void conTryCommand(const char *command);
 void conPrintResults();
 void conSilentError();

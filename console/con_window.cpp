@@ -30,6 +30,7 @@ void registerActions() {
   TrovaSetFunction("luaConsoleList", conListAction);
   TrovaSetFunction("luaConsoleListFunc", conListFuncAction);
   TrovaSetFunction("luaConsoleListVar", conListVarAction);
+  TrovaSetFunction("luaConsoleComplete", conCompleteAction);
 }
 
 TrovaHandle *buildToolbar() {
@@ -61,6 +62,7 @@ void buildDialog(const char *parent) {
   TrovaSetAttribute(state.commandLine, "K_DOWN", "luaConsoleDownList");
   TrovaSetAttribute(state.commandLine, "K_ESC", "luaConsoleClear");
   TrovaSetAttribute(state.commandLine, "FONT", "COURIER_NORMAL_12");
+  TrovaSetAttribute(state.commandLine, "K_TAB", "luaConsoleComplete");
   TrovaSetAttribute(state.output, "READONLY", "YES");
   TrovaSetAttribute(state.output, "BGCOLOR", "224 224 224");
   TrovaSetAttribute(state.output, "FONT", "COURIER_NORMAL_12");

@@ -50,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ErrorIsReported", "", "error('boom')", "> error('boom')\nlua: boom\n\n"},
         CommandCase{"AlertIsReported", "", "_ALERT('alert')", "> _ALERT('alert')\nlua: alert\n\n"},
         CommandCase{"AlertWithoutTextSaysNoMessage", "", "_ALERT({})", "> _ALERT({})\nlua: (no messsage)\n\n"},
-        CommandCase{"ReturnStatementPrintsNothing", "", "return 1, 2", "> return 1, 2\n"},
+        CommandCase{"ReturnStatementPrintsItsResults", "", "return 1, 2",
+                    "> return 1, 2\n<1\xB0 return> = 1\n<2\xB0 return> = 2\n"},
+        CommandCase{"StatementEndingInAReturn", "", "local a = 4 return a * 2", "> local a = 4 return a * 2\n = 8\n"},
+        CommandCase{"ReturnOfATable", "", "return {7}", "> return {7}\n = \n{\n  [1] = 7\n}\n"},
+        CommandCase{"StatementWithoutReturnPrintsNothing", "", "local a = 4", "> local a = 4\n"},
         CommandCase{"ClearOutputEmptiesThePane", "", "lcClearOutput()", ""},
         CommandCase{"TableAmongSeveralResults", "", "{1}), (2", "> {1}), (2\n<1\xB0 return> = \n{\n  [1] = 1\n}\n<2\xB0 return> = 2\n"}),
     [](const ::testing::TestParamInfo<Command::ParamType> &i) { return std::string(i.param.name); });
