@@ -205,6 +205,7 @@ void mlSync(TrovaHandle *h) {
 }
 
 bool dominantCrLf(const std::string &s) {
+    if (s.find('\r') == std::string::npos) return false;  // the common case, and the quick one
     size_t lf = countNewlines(s.data(), s.size()), crlf = 0;
     for (size_t p = s.find("\r\n"); p != std::string::npos; p = s.find("\r\n", p + 2)) ++crlf;
     return crlf > lf - crlf;
