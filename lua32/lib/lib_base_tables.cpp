@@ -27,109 +27,6 @@ void push_and_release(int ref) {
   lua_unref(ref);
 }
 
-// Holds a locked reference for the life of a scope.
-class Ref {
- public:
-  explicit Ref(lua_Object o) {
-    lua_pushobject(o);
-    ref_ = lua_ref(1);
-  }
-  ~Ref() { lua_unref(ref_); }
-  Ref(const Ref &) = delete;
-  Ref &operator=(const Ref &) = delete;
-  lua_Object get() const { return lua_getref(ref_); }
-
- private:
-  int ref_;
-};
-
-// The quicksort whose comparison sequence programs can observe.
-class Sorter {
- public:
-  Sorter(lua_Object t, lua_Object comp) : t_(t), comp_(comp) {}
-
-  void sort(int l, int u) {
-    while (l < u) {
-      if (lt_at(u, l)) swap(l, u);
-      if (u - l == 1) return;
-      int m = (l + u) / 2;
-      if (lt_at(m, l))
-        swap(m, l);
-      else if (lt_at(u, m))
-        swap(m, u);
-      if (u - l == 2) return;
-      lua_beginblock();
-      Ref pivot(get(m));
-      lua_endblock();
-      swap(m, u - 1);
-      int i = l;
-      int j = u - 1;
-      for (;;) {
-        while (lt_pivot_left(++i, pivot))
-          if (i > u) lua_error("invalid order function for sorting");
-        while (lt_pivot_right(pivot, --j))
-          if (j < l) lua_error("invalid order function for sorting");
-        if (j < i) break;
-        swap(i, j);
-      }
-      swap(u - 1, i);
-      if (i - l < u - i) {
-        sort(l, i - 1);
-        l = i + 1;
-      } else {
-        sort(i + 1, u);
-        u = i - 1;
-      }
-    }
-  }
-
- private:
-  lua_Object get(int i) { return lib_rawget_index(t_, i); }
-
-  bool lt(lua_Object a, lua_Object b) {
-    if (comp_ != LUA_NOOBJECT) {
-      lua_pushobject(a);
-      lua_pushobject(b);
-      lib_call_or_unwind(comp_);
-      lua_Object r = lua_getresult(1);
-      return r != LUA_NOOBJECT && !lua_isnil(r);
-    }
-    return luaI_lessthan(a, b) != 0;
-  }
-
-  bool lt_at(int i, int j) {
-    lua_beginblock();
-    bool r = lt(get(i), get(j));
-    lua_endblock();
-    return r;
-  }
-
-  bool lt_pivot_left(int i, const Ref &pivot) {
-    lua_beginblock();
-    bool r = lt(get(i), pivot.get());
-    lua_endblock();
-    return r;
-  }
-
-  bool lt_pivot_right(const Ref &pivot, int j) {
-    lua_beginblock();
-    bool r = lt(pivot.get(), get(j));
-    lua_endblock();
-    return r;
-  }
-
-  void swap(int i, int j) {
-    lua_beginblock();
-    lua_Object a = get(i);
-    lua_Object b = get(j);
-    lib_rawset_index(t_, i, b);
-    lib_rawset_index(t_, j, a);
-    lua_endblock();
-  }
-
-  lua_Object t_;
-  lua_Object comp_;
-};
 
 }  // namespace
 
@@ -261,6 +158,6 @@ void b_sort() {
   lua_Object comp = LUA_NOOBJECT;
   if (lua_getparam(2) != LUA_NOOBJECT) comp = luaL_functionarg(2);
   int n = lib_double_to_int(lib_getn(t));
-  Sorter(t, comp).sort(1, n);
+  luaI_sort(t, n, comp);
   lua_pushobject(t);
 }

@@ -7,6 +7,7 @@
 #include "ldo.h"
 #include "lfunc.h"
 #include "lgc.h"
+#include "lsort.h"
 #include "lstring.h"
 #include "ltable.h"
 #include "ltm.h"
@@ -609,4 +610,14 @@ extern "C" int luaI_rawmove(lua_Object t, double to, double from) {
   setnum(&key, to);
   *luaH_set(L, tv->v.h, &key) = v;
   return v.tt == TNIL ? 1 : 0;
+}
+
+extern "C" void luaI_sort(lua_Object t, int n, lua_Object comp) {
+  lua_State *L = S();
+  TValue *tv = value_of(L, t);
+  if (!tv || tv->tt != TTABLE) luaD_error(L, "indexed expression not a table");
+  TValue f;
+  setnil(&f);
+  if (TValue *c = value_of(L, comp)) f = *c;
+  luaH_sortlist(L, tv->v.h, n, &f);
 }

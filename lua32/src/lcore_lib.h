@@ -27,6 +27,10 @@ int luaI_nextcursor(lua_Object t, lua_Object k);
    the `lt' tag method; raises the language's own errors. Used by `sort'. */
 int luaI_lessthan(lua_Object a, lua_Object b);
 
+/* Sorts t[1..n] in place (raw reads and writes) with the order function
+   comp, or with Lua's `<' when comp is LUA_NOOBJECT. Used by `sort'. */
+void luaI_sort(lua_Object t, int n, lua_Object comp);
+
 /* Pushes the raw values t[1], ..., t[n] onto C2lua, one slot each, raising
    "Lua2C - C2Lua overflow" when they do not fit. Used by `call'. */
 void luaI_pushlist(lua_Object t, int n);
