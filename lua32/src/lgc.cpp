@@ -234,7 +234,7 @@ void sweep(lua_State *L) {
         *sp = s->hnext;
         L->strnuse--;
         L->nblocks -= 1 + (long)(s->len / 64);
-        luaM_free(s);
+        luaS_free(L, s);
       }
     }
   }

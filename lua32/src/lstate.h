@@ -18,6 +18,10 @@ enum Event {
 
 constexpr int MULT_RET = 255;
 
+/* Blocks of up to SMALL_CLASSES * 16 bytes whose size is known when freed
+   (strings) come from the state's own free lists. */
+constexpr int SMALL_CLASSES = 16;
+
 /* Sizes of the value stack. Lua frames and C pushes may use up to STACK_LIMIT
    slots; the rest is reserved so that error handlers can still run. */
 constexpr int STACK_LIMIT = 6000;
@@ -63,6 +67,11 @@ struct lua_State {
   lua32::TString **strt;
   uint32_t strsize;
   uint32_t strnuse;
+  /* small blocks (lmem.cpp): a free list per size class, carved from chunks */
+  void *smallfree[lua32::SMALL_CLASSES];
+  char *smallnext;
+  char *smallend;
+  std::vector<void *> smallchunks;
   /* collector */
   lua32::GCObject *rootgc;
   lua32::GCObject *fixedgc;   /* C functions without upvalues: never collected */

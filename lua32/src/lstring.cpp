@@ -107,7 +107,7 @@ TString *luaS_newlstr(lua_State *L, const char *s, size_t len) {
   for (TString *p = L->strt[slotof(L, h)]; p; p = p->hnext)
     if (p->hash == h && p->len == len && memcmp(p->data, s, len) == 0) return p;
   if (L->strnuse >= L->strsize) luaS_resize(L, L->strsize * 2);
-  TString *ts = (TString *)luaM_alloc(L, sizeof(TString) + len);
+  TString *ts = (TString *)luaM_allocsized(L, sizeof(TString) + len);
   ts->gch.next = nullptr;
   ts->gch.tt = TSTRING;
   ts->gch.marked = 0;
@@ -127,18 +127,21 @@ TString *luaS_newlstr(lua_State *L, const char *s, size_t len) {
   return ts;
 }
 
+void luaS_free(lua_State *L, TString *s) { luaM_freesized(L, s, sizeof(TString) + s->len); }
+
 void luaS_freeall(lua_State *L) {
   for (uint32_t i = 0; i < L->strsize; i++) {
     TString *p = L->strt[i];
     while (p) {
       TString *next = p->hnext;
-      luaM_free(p);
+      luaS_free(L, p);
       p = next;
     }
   }
   free(L->strt);
   L->strt = nullptr;
   L->strsize = 0;
+  luaM_freechunks(L);
 }
 
 }  // namespace lua32

@@ -40,11 +40,7 @@ struct PrimeInit {
 
 inline uint64_t magic(uint32_t d) { return ~(uint64_t)0 / d + 1; }
 
-inline uint32_t modsize(const Table *t, uint64_t h) {
-  if (h >> 32) return (uint32_t)(h % t->size);
-  uint64_t low = t->modm * h;
-  return (uint32_t)(((__uint128_t)low * t->size) >> 64);
-}
+inline uint32_t modsize(const Table *t, uint64_t h) { return luaH_modsize(t, h); }
 
 /* Hash of a number key: truncation toward zero, negatives folded. */
 inline uint64_t numhash(double x) {
@@ -144,28 +140,28 @@ void luaH_free(lua_State *L, Table *t) {
   luaM_free(t);
 }
 
-const TValue *luaH_get(Table *t, const TValue *key) {
+const TValue *luaH_getany(Table *t, const TValue *key) {
   if (key->tt == TNUMBER) return luaH_getnum(t, key->v.n);
   if (key->tt == TNIL) return &nilobject;
   uint32_t i = probe(t, key, keyhash(key));
   return t->node[i].key.tt == TNIL ? &nilobject : &t->node[i].val;
 }
 
-const TValue *luaH_getnum(Table *t, double n) {
+const TValue *luaH_getnum_probe(Table *t, double n) {
   TValue k;
   setnum(&k, n);
   uint32_t i = probe(t, &k, numhash(n));
   return t->node[i].key.tt == TNIL ? &nilobject : &t->node[i].val;
 }
 
-const TValue *luaH_getstr(Table *t, TString *s) {
+const TValue *luaH_getstr_probe(Table *t, TString *s) {
   TValue k;
   setgc(&k, &s->gch, TSTRING);
   uint32_t i = probe(t, &k, s->hash);
   return t->node[i].key.tt == TNIL ? &nilobject : &t->node[i].val;
 }
 
-TValue *luaH_set(lua_State *L, Table *t, const TValue *key) {
+TValue *luaH_setany(lua_State *L, Table *t, const TValue *key) {
   if (key->tt == TNIL) luaD_error(L, "unexpected type to index table");
   uint64_t h = keyhash(key);
   uint32_t i = probe(t, key, h);
