@@ -12,6 +12,8 @@ extern "C" int utlGetLuaFile(char *buffer, int save)
     TrovaSetAttribute(dialog, "DIALOGTYPE", "SAVE");
     TrovaSetAttribute(dialog, "ALLOWNEW", "YES");
     TrovaSetAttribute(dialog, "FILE", buffer); // the proposed name; buffer outlives the dialog
+    // A name saved without an extension under the Lua filter becomes a Lua file.
+    TrovaSetAttribute(dialog, "SUFFIX", "lua");
   } else {
     TrovaSetAttribute(dialog, "DIALOGTYPE", "OPEN");
     TrovaSetAttribute(dialog, "ALLOWNEW", "NO");

@@ -205,6 +205,21 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(readFile(file), old);
 }
 
+// Load, an edit with real keys, save: the bytes not edited come back as they
+// were (8-bit bytes that are no UTF-8, each line's own line end), and the new
+// line takes the file's line end.
+TEST_F(FilesTest, SaveAfterAnEditKeepsTheBytesNotEdited) {
+  const auto file = dir / "bytes.lua";
+  const std::string before = "a = '\xE9\x81\x93'\r\nb = 2\nc = 3\r\n";
+  writeFile(file, before);
+  luaNotepadLoad(file.string().c_str());
+  TrovaSetAttribute(textElement(), "CARET", "3,1");
+  trovatest::type(textElement(), "-- new\n");
+  trovatest::pump();
+  luaNotepadSave(file.string().c_str());
+  EXPECT_EQ(readFile(file), "a = '\xE9\x81\x93'\r\nb = 2\n-- new\r\nc = 3\r\n");
+}
+
 // Loads path as the user's Lua code would and returns the message shown.
 std::string loadMessage(const std::string &path) {
   std::string text = "<no message>";

@@ -1,6 +1,7 @@
 // The Lua file dialog, chosen and cancelled through the real toolkit dialog.
 #include "utl_test_dir.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -29,9 +30,10 @@ struct Seen {
 
 // Answers the next file dialog through its own controls: notes what it shows,
 // then chooses `path` with the Open/Save button, or presses Cancel.
-void answerDialog(Seen *seen, std::optional<std::string> path)
+// With allFiles, the user first picks the "All files" filter from the list.
+void answerDialog(Seen *seen, std::optional<std::string> path, bool allFiles = false)
 {
-  trovatest::onNextModal([seen, path](QWidget *modal) {
+  trovatest::onNextModal([seen, path, allFiles](QWidget *modal) {
     auto *dialog = qobject_cast<QFileDialog *>(modal);
     if (!dialog) {
       modal->close();
@@ -55,6 +57,15 @@ void answerDialog(Seen *seen, std::optional<std::string> path)
       return;
     }
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (allFiles) {
+      auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+      if (types) {
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+      }
+      if (!dialog->selectedNameFilter().startsWith("All files"))
+        seen->title = "<the All files filter could not be chosen>";
+    }
     if (name) {
       name->setFocus();
       name->setText(QString::fromStdString(*path));
@@ -163,6 +174,37 @@ TEST_F(FileDialogTest, SaveProposesTheLastChosenPath)
   EXPECT_EQ(second.directory, path("other"));
   EXPECT_STREQ(buffer_, path("other/new.lua").c_str());
 }
+
+struct SuffixRow {
+  const char *name;
+  bool save;
+  const char *typed;
+  bool allFiles;
+  const char *chosen;
+};
+
+class SuffixTest : public FileDialogTest, public testing::WithParamInterface<SuffixRow> {};
+
+// A save under the Lua filter adds ".lua" to a name without an extension; a
+// name with one, the "All files" filter, and an open dialog keep the name.
+TEST_P(SuffixTest, SaveUnderTheLuaFilterAddsTheExtension)
+{
+  const SuffixRow &row = GetParam();
+  write(path("start/README"), "text\n");
+  Seen seen;
+  answerDialog(&seen, path(std::string("start/") + row.typed), row.allFiles);
+  ASSERT_EQ(utlGetLuaFile(buffer_, row.save), 1);
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(seen.title, "Select File");
+  EXPECT_STREQ(buffer_, path(std::string("start/") + row.chosen).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SuffixTest,
+                         testing::Values(SuffixRow{"SaveNoExtension", true, "fact", false, "fact.lua"},
+                                         SuffixRow{"SaveOtherExtension", true, "fact.txt", false, "fact.txt"},
+                                         SuffixRow{"SaveUnderAllFiles", true, "fact", true, "fact"},
+                                         SuffixRow{"OpenNoExtension", false, "README", false, "README"}),
+                         [](const testing::TestParamInfo<SuffixRow> &info) { return std::string(info.param.name); });
 
 // A chosen path longer than the buffer is refused rather than written past it.
 TEST_F(FileDialogTest, PathLongerThanTheBufferIsNoChoice)
