@@ -63,6 +63,8 @@ void luaNotepadLoad(const char *path) {
   try {
     TrovaStoreAttribute(notepad::state.text, "VALUE", text.get());
   } catch (const std::bad_alloc &) {
+    // The text element keeps its former text; the message needs the memory back.
+    text.reset();
     reportLoadError(path, "not enough memory");
     return;
   }

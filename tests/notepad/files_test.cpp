@@ -268,16 +268,31 @@ TEST_F(FilesTest, FileReportingNoSizeLoadsWhole) {
   EXPECT_EQ(luaNotepadGet(), expected);
 }
 
+struct MemoryRow {
+  const char *name;
+  long fileBytes;   // the file's size
+  long headroom;    // address space the child may take beyond what it has
+  bool sparse;      // holes instead of text: no disk, but no text either
+};
+
+class LoadMemoryTest : public FilesTest, public ::testing::WithParamInterface<MemoryRow> {};
+
 // Running out of memory while loading is a message; the program and its text
-// go on. The child process of the death test lowers its address-space limit
-// below the size of a sparse file.
-TEST_F(FilesTest, LoadThatRunsOutOfMemoryIsReported) {
+// go on. The child process of the death test lowers its address-space limit:
+// below the file's size for the load buffer, below twice it for the text
+// element's copy.
+TEST_P(LoadMemoryTest, LoadThatRunsOutOfMemoryIsReported) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator does not return NULL under a lowered RLIMIT_AS";
 #endif
+  const MemoryRow &row = GetParam();
   const auto big = dir / "big.lua";
-  writeFile(big, "");
-  std::filesystem::resize_file(big, 1500L * 1024 * 1024);
+  if (row.sparse) {
+    writeFile(big, "");
+    std::filesystem::resize_file(big, row.fileBytes);
+  } else {
+    writeFile(big, std::string(row.fileBytes, 'x'));
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -285,11 +300,11 @@ TEST_F(FilesTest, LoadThatRunsOutOfMemoryIsReported) {
         FILE *statm = fopen("/proc/self/statm", "r");
         if (!statm || fscanf(statm, "%ld", &pages) != 1) _exit(10);
         fclose(statm);
+        luaNotepadSet("unsaved work");
         rlimit lowered{};
         getrlimit(RLIMIT_AS, &lowered);
-        lowered.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + 256L * 1024 * 1024;
+        lowered.rlim_cur = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + row.headroom);
         if (setrlimit(RLIMIT_AS, &lowered) != 0) _exit(11);
-        luaNotepadSet("unsaved work");
         std::string text = loadMessage(big.string());
         if (text != "Can not load file.\n" + big.string() + ": not enough memory") _exit(12);
         if (std::string(luaNotepadGet()) != "unsaved work") _exit(13);
@@ -297,6 +312,12 @@ TEST_F(FilesTest, LoadThatRunsOutOfMemoryIsReported) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, LoadMemoryTest,
+    ::testing::Values(MemoryRow{"LoadBuffer", 1500L << 20, 256L << 20, true},
+                      MemoryRow{"TextElement", 120L << 20, 200L << 20, false}),
+    [](const ::testing::TestParamInfo<MemoryRow> &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nptest
