@@ -12,6 +12,12 @@
 extern "C" {
 #endif
 
+/* Only the functions of this header are exported from the shared library;
+   everything else in it is built with hidden visibility. */
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
+
 /* ---- utilities: begin ---- */
 /* Strings and text lines. Every string result is a new block from malloc
    (sizes include the terminator); the caller releases it with free. */
@@ -159,6 +165,10 @@ int  luaDebugShow(void);   /* shows the window, lua_setdebug(1); returns TROVA_D
 int  luaDebugHide(void);   /* hides the window, lua_setdebug(0); returns TROVA_DEFAULT */
 void luaDebugKill(void);   /* frees the breakpoints and destroys the window */
 /* ---- debugger: end ---- */
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
 
 #ifdef __cplusplus
 }

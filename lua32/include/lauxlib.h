@@ -8,6 +8,12 @@
 extern "C" {
 #endif
 
+/* Only the functions of this header are exported from the shared library;
+   everything else in it is built with hidden visibility. */
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
+
 struct luaL_reg {
   const char *name;
   lua_CFunction func;
@@ -47,6 +53,10 @@ int         luaL_findstring(const char *name, char *const list[]);
 void        luaL_chunkid(char *out, const char *source, int len);
 void        luaL_filesource(char *out, const char *filename, int len);
 
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
 
 #ifdef __cplusplus
 }

@@ -13,6 +13,12 @@
 extern "C" {
 #endif
 
+/* Only the functions of this header are exported from the shared library;
+   everything else in it is built with hidden visibility. */
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
+
 typedef struct lua_State lua_State;
 extern lua_State *lua_state;   /* the current state; NULL before lua_open */
 
@@ -114,6 +120,10 @@ lua_Object lua_setfallback(const char *event, lua_CFunction fallback);
 #define lua_copystring(o)     (strdup(lua_getstring(o)))
 #define lua_getsubscript      lua_gettable
 #define lua_storesubscript    lua_settable
+#endif
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
 #endif
 
 #ifdef __cplusplus

@@ -8,6 +8,12 @@
 extern "C" {
 #endif
 
+/* Only the functions of this header are exported from the shared library;
+   everything else in it is built with hidden visibility. */
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
+
 typedef lua_Object lua_Function;
 
 typedef void (*lua_LHFunction)(int line);
@@ -63,6 +69,10 @@ lua_InterruptHook lua_setinterrupthook(lua_InterruptHook func);
    Returns the hook in place before; NULL switches it off. */
 typedef void (*lua_ErrorHookFunction)(const char *message);
 lua_ErrorHookFunction lua_seterrorhook(lua_ErrorHookFunction func);
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
 
 #ifdef __cplusplus
 }

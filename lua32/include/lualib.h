@@ -8,6 +8,12 @@
 extern "C" {
 #endif
 
+/* Only the functions of this header are exported from the shared library;
+   everything else in it is built with hidden visibility. */
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
+
 void lua_iolibopen(void);
 void lua_strlibopen(void);
 void lua_mathlibopen(void);
@@ -22,6 +28,10 @@ void lua_userinit(void);   /* opens all four libraries */
 /* pattern-class helpers shared by the string and I/O libraries */
 char *luaI_classend(char *p);
 int   luaI_singlematch(int c, char *p, char *ep);
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
 
 #ifdef __cplusplus
 }

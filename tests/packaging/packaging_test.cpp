@@ -3,6 +3,8 @@
 // with loadlib in the real console, the Debian package and the desktop entry.
 #include <gtest/gtest.h>
 
+#include "shell_support.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,68 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using shell::Result;
+using shell::TempDir;
+using shell::haveTool;
+using shell::quote;
+using shell::run;
+
 const fs::path kBuildDir = VELMORA_BUILD_DIR;
 const fs::path kSourceDir = VELMORA_SOURCE_DIR;
 const std::string kSanitizeFlags = VELMORA_SANITIZE_FLAGS;
-const bool kHaveHost = VELMORA_HAVE_HOST;
 const std::string kLib = VELMORA_LIBDIR;  // "lib" unless configured otherwise
-
-struct Result {
-    int status;
-    std::string output;
-};
-
-// Runs a shell command, stdout and stderr together.
-Result run(const std::string &command)
-{
-    Result r{-1, {}};
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string quote(const std::string &s)
-{
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-std::string quote(const fs::path &p) { return quote(p.string()); }
-std::string quote(const char *s) { return quote(std::string(s)); }
-
-bool haveTool(const std::string &tool) { return run("command -v " + quote(tool)).status == 0; }
-
-// A fresh directory, removed afterwards unless the test failed.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmora-pkg-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDir()
-    {
-        const auto *info = testing::UnitTest::GetInstance()->current_test_info();
-        if (info != nullptr && info->result() != nullptr && info->result()->Failed()) keep_ = true;
-        std::error_code ec;
-        if (path_.empty()) return;
-        if (keep_) std::printf("kept for inspection: %s\n", path_.c_str());
-        else fs::remove_all(path_, ec);
-    }
-    void keep() { keep_ = true; }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const fs::path &path() const { return path_; }
-
-private:
-    fs::path path_;
-    bool keep_ = false;
-};
 
 // Installs the build tree into a temporary prefix, once per process.
 class InstalledTree : public testing::Test {
@@ -117,7 +67,7 @@ Result InstalledTree::install_;
 TEST_F(InstalledTree, HoldsProgramsLibrariesHeadersAndExtras)
 {
     std::vector<std::string> expected = {
-        "bin/lua32",
+        "bin/lua32", "bin/velmora",
         kLib + "/liblua32.so", kLib + "/libtrova.so", kLib + "/libvelmorakit.so",
         "include/velmora/velmorakit.h", "include/velmora/trova.h",
         "include/lua32/lua.h", "include/lua32/luadebug.h", "include/lua32/lualib.h", "include/lua32/lauxlib.h",
@@ -128,8 +78,6 @@ TEST_F(InstalledTree, HoldsProgramsLibrariesHeadersAndExtras)
         "share/icons/hicolor/scalable/apps/velmora.svg", "share/icons/hicolor/64x64/apps/velmora.png",
         "share/man/man1/lua32.1", "share/man/man1/velmora.1",
     };
-    if (kHaveHost) expected.push_back("bin/velmora");
-    else std::printf("note: no host program in this build, bin/velmora not expected\n");
     for (const auto &file : expected) EXPECT_TRUE(fs::exists(prefix_ / file)) << file;
 }
 
@@ -156,7 +104,6 @@ TEST_F(InstalledTree, ProgramsFindTheirLibrariesInThePrefix)
     Result version = run(quote(prefix_ / "bin" / "lua32") + " -v");
     EXPECT_EQ(version.status, 0) << version.output;
     EXPECT_EQ(version.output.rfind("Lua 3.2  Copyright (C) 2026 Velmora project\n", 0), 0u) << version.output;
-    if (!kHaveHost) return;
     Result ldd = run("ldd " + quote(prefix_ / "bin" / "velmora"));
     for (const std::string lib : {"libvelmorakit.so.0", "liblua32.so.3.2", "libtrova.so.0"}) {
         size_t at = ldd.output.find(lib + " => ");
@@ -271,7 +218,7 @@ TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnQtRuntime)
         "./usr/share/applications/velmora.desktop", "./usr/share/icons/hicolor/scalable/apps/velmora.svg",
         "./usr/share/man/man1/lua32.1",
     };
-    if (kHaveHost) files.push_back("./usr/bin/velmora");
+    files.push_back("./usr/bin/velmora");
     for (const auto &file : files)
         EXPECT_NE(contents.output.find(" " + file + "\n"), std::string::npos) << file << " not in\n" << contents.output;
     EXPECT_EQ(contents.output.find(kBuildDir.string()), std::string::npos) << "build paths leak into the package";
@@ -286,7 +233,7 @@ TEST(DebianPackage, HoldsTheInstallTreeAndDependsOnQtRuntime)
     ASSERT_EQ(unpack.status, 0) << unpack.output;
     Result version = run(quote(out.path() / "root/usr/bin/lua32") + " -v");
     EXPECT_EQ(version.output.rfind("Lua 3.2  Copyright", 0), 0u) << version.output;
-    if (kHaveHost && haveTool("timeout")) {
+    if (haveTool("timeout")) {
         // velmora runs until a window is closed: still running after two
         // seconds (timeout's status 124) means it started and reached its loop.
         Result started = run("QT_QPA_PLATFORM=offscreen timeout 2 " + quote(out.path() / "root/usr/bin/velmora"));
