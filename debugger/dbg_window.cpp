@@ -186,7 +186,8 @@ void installErrorMethod() {
 
 }  // namespace
 
-int luaDebugClose(TrovaHandle *) { return views.closeResult; }
+// A close that ends the program first offers to save the notepad's changes.
+int luaDebugClose(TrovaHandle *) { return luaNotepadConfirmClose(views.closeResult); }
 
 void luaDebugCreate(const char *parentName, int closeResult) {
   dbgClearState();
