@@ -183,8 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseRow{"SaveDialogCancelled", "Save", nullptr, false}),
     [](const ::testing::TestParamInfo<CloseRow> &info) { return std::string(info.param.name); });
 
-// The console's close ends the program too, and asks the same question.
-TEST_F(UnsavedChangesTest, ConsoleCloseAsksToo) {
+class OtherWindowTest : public UnsavedChangesTest, public ::testing::WithParamInterface<const char *> {};
+
+// The console's and the debugger's close end the program too, and ask the
+// same question.
+TEST_P(OtherWindowTest, CloseAsksToo) {
+  TrovaHandle *window = TrovaGetHandle(GetParam());
+  ASSERT_NE(window, nullptr);
+  TrovaShow(window);
   typeText("unsaved work");
   for (const char *answer : {"Cancel", "Discard"}) {
     SCOPED_TRACE(answer);
@@ -192,26 +198,31 @@ TEST_F(UnsavedChangesTest, ConsoleCloseAsksToo) {
     bool ended = true;
     QTimer::singleShot(50, [&] {
       answerQuestion(answer, &question);
-      trovatest::widget(TrovaGetHandle("luaConsole"))->close();
+      trovatest::widget(window)->close();
     });
     QTimer later;
     later.setSingleShot(true);
     QObject::connect(&later, &QTimer::timeout, [&] {
       ended = false;
-      EXPECT_TRUE(trovatest::widget(TrovaGetHandle("luaConsole"))->isVisible());
+      EXPECT_TRUE(trovatest::widget(window)->isVisible());
       TrovaSetAttribute(textElement(), "MODIFIED", "NO");
-      trovatest::widget(TrovaGetHandle("luaConsole"))->close();
+      trovatest::widget(window)->close();
     });
     later.start(400);
     TrovaMainLoop();
     EXPECT_EQ(question, kQuestion);
     EXPECT_EQ(ended, std::string(answer) == "Discard");
-    luaConsoleShow();
+    TrovaShow(window);
     TrovaSetAttribute(textElement(), "MODIFIED", "YES");
     trovatest::pump();
   }
   EXPECT_STREQ(luaNotepadGet(), "unsaved work");
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, OtherWindowTest, ::testing::Values("luaConsole", "luaDebug"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           return std::string(info.param).substr(3);
+                         });
 
 // Text without changes, or changes since saved, closes at once.
 TEST_F(UnsavedChangesTest, CloseWithoutChangesDoesNotAsk) {
