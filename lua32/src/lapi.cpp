@@ -85,6 +85,8 @@ void set_results(lua_State *L, int n) {
    no object, so it can never reach a value the collector has freed. */
 TValue *value_of(lua_State *L, lua_Object o) {
   if (o == LUA_NOOBJECT || !L || o > (lua_Object)(L->top - L->stack)) return nullptr;
+  /* the C block in force is well formed: lua2C values, then the C2lua stack */
+  api_check(L->Cstack.lua2C + L->Cstack.num <= L->Cstack.base && L->stack + L->Cstack.base <= L->top);
   return Address(L, o);
 }
 

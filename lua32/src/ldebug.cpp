@@ -4,6 +4,7 @@
 #include <string>
 #include "ldebug.h"
 #include "ldo.h"
+#include "lopcodes.h"
 #include "ltm.h"
 
 using namespace lua32;
@@ -47,6 +48,32 @@ int luaG_currentline(const CallInfo *ci) {
   if (p->fastcode == p->code || (ci->pc >= p->code && ci->pc <= p->code + p->sizecode)) return ci->line;
   int idx = (int)(ci->pc - p->fastcode) - 1;
   return idx < 0 ? -1 : p->fastline[idx];
+}
+
+/* The invariant that lets luaG_currentline and the switch between the code
+   versions trust the maps: position f of the fast code holds the instruction
+   at marked position j with its jump retargeted, tofast[j] == f, tomarked[f]
+   is the first of the marks just before j (j when there are none), and
+   fastline[f] is the line the marked code has recorded when it reaches j.
+   A mark is OP_SETLINE or a mark fused with the instruction after it. */
+bool luaG_codemapsagree(const Proto *p) {
+  if (p->fastcode == p->code) return p->sizefast == p->sizecode;
+  auto ismark = [](uint32_t ins) { return GETOP(ins) == OP_SETLINE || GETOP(ins) >= MARK_BEFORE; };
+  int f = 0, line = -1, group = 0;
+  for (int j = 0; j < p->sizecode; j++) {
+    uint32_t ins = p->code[j];
+    if (p->tofast[j] != f) return false;
+    if (ismark(ins)) {
+      if (j == 0 || !ismark(p->code[j - 1])) group = j;
+      line = (int)GETA(ins);
+      continue;
+    }
+    if (f >= p->sizefast || GETOP(p->fastcode[f]) != GETOP(ins)) return false;
+    if (p->tomarked[f] != (j > 0 && ismark(p->code[j - 1]) ? group : j)) return false;
+    if (p->fastline[f] != line) return false;
+    f++;
+  }
+  return f == p->sizefast && p->tofast[p->sizecode] == f && p->tomarked[f] == p->sizecode;
 }
 
 const char *luaG_getobjname(lua_State *L, const TValue *o, const char **name) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include "lassert.h"
 #include "lua.h"
 
 namespace lua32 {

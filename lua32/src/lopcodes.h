@@ -33,7 +33,7 @@ namespace lua32 {
   X(ONFJMP)       /* sA: jump keeping the value if nil, else pop */ \
   X(CALL)         /* A: function slot, B: results (255 = all) */ \
   X(RETURN)       /* A: first result slot */ \
-  X(CLOSURE)      /* A: prototype, B: upvalues on the stack */ \
+  X(CLOSURE)      /* A: upvalues on the stack, B: prototype */ \
   X(PUSHUPVALUE)  /* A */ \
   X(SETLINE)      /* A: line mark */ \
   X(ADDK)         /* A: top = top + constant A (a number) */ \

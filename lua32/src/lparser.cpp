@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <unordered_map>
+#include "ldebug.h"
 #include "lfunc.h"
 #include "llex.h"
 #include "lmem.h"
@@ -356,6 +357,7 @@ struct Parser {
     p->code = (uint32_t *)luaM_alloc(L, sizeof(uint32_t) * (f->code.size() + 1));
     memcpy(p->code, f->code.data(), sizeof(uint32_t) * f->code.size());
     buildfastcode(p);
+    lua_assert(luaG_codemapsagree(p));
     p->sizek = (int)f->k.size();
     p->k = (TValue *)luaM_alloc(L, sizeof(TValue) * (f->k.size() + 1));
     if (!f->k.empty()) memcpy(p->k, f->k.data(), sizeof(TValue) * f->k.size());
@@ -422,9 +424,7 @@ struct Parser {
       if (u.islocal) emit(MKOP(OP_PUSHLOCAL, (uint32_t)u.info), 1);
       else emit(MKOP(OP_GETGLOBAL, (uint32_t)strconst(u.name)), 1);
     }
-    emit(MKOPAB(OP_CLOSURE, (uint32_t)(fs->protos.size() - 1) & 0xFF, 0), 1 - (int)ups.size());
-    /* the prototype index may exceed 8 bits: store it in B and the count in A */
-    fs->code.back() = MKOPAB(OP_CLOSURE, (uint32_t)ups.size(), (uint32_t)(fs->protos.size() - 1));
+    emit(MKOPAB(OP_CLOSURE, (uint32_t)ups.size(), (uint32_t)(fs->protos.size() - 1)), 1 - (int)ups.size());
   }
 
   /* ---------- expressions ---------- */

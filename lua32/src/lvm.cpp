@@ -306,8 +306,17 @@ void luaV_setglobal(lua_State *L, TString *name, const TValue *val) {
 
 /* ------------------------------------------------------------------------- */
 
+/* The interpreter loop keeps the stack top in `sp' and the program counter in
+   `pc', local to the loop; L->top and L->ci->pc are only brought up to date by
+   SYNC. Anything that may raise an error, call out (tag methods, C functions,
+   hooks), allocate or collect reads those two fields and must come after a
+   SYNC. After it, sp must be reloaded from L->top where the callee leaves its
+   results there (calls), and `base' and `k' after a Lua frame changes (the
+   jumps to `reentry' reload them). The stack itself never moves. */
+
+/* STEP: the fuzz builds' step budget, spent by every jump and call; none left
+   ends the run as an error (so it needs no SYNC before it: it makes its own). */
 #ifdef LUA32_STEP_LIMIT
-/* fuzz builds: every jump and call spends one step; none left ends the run */
 extern "C" long luaI_fuzzsteps;
 long luaI_fuzzsteps = 0;
 #define STEP() do { if (--luaI_fuzzsteps < 0) { SYNC(); luaD_error(L, nullptr); } } while (0)
@@ -315,12 +324,29 @@ long luaI_fuzzsteps = 0;
 #define STEP() ((void)0)
 #endif
 
+/* The dispatch table: the handlers of the opcodes, then those of the marks
+   fused with each opcode (MARK_BEFORE + op). */
 #define OPLABEL(n) &&L_##n,
 #define MARKLABEL(n) &&M_##n,
 #define vmcase(n) L_##n:
-#define vmnext() do { i = *pc++; goto *disptab[GETOP(i)]; } while (0)
+/* Fetch and dispatch the next instruction; every handler ends with it (or with
+   a jump to `reentry'). The frame's stack stays between its base and the
+   stack limit. */
+#define vmnext()                                      \
+  do {                                                \
+    lua_assert(sp >= base && sp <= L->stack_last);    \
+    i = *pc++;                                        \
+    goto *disptab[GETOP(i)];                          \
+  } while (0)
+/* Publish sp and pc to L->top and L->ci->pc: required before anything that may
+   raise an error, call out, allocate or collect (see above): the collector's
+   roots end at L->top, and error messages and hooks find the line from pc. */
 #define SYNC() (L->top = sp, L->ci->pc = pc)
-/* a line hook set while this frame runs the code without marks: switch */
+/* A line hook set while this frame runs the code without marks: switch to the
+   marked version. Required after a call (the callee may set a hook) and at
+   every backward jump (BACKJUMP): the tag methods and gc methods that other handlers run
+   may set one too, and a loop then switches within one iteration. It SYNCs
+   itself and reloads everything at `reentry'. */
 #define CHECKMODE()                                                              \
   do {                                                                           \
     if (unmarked && L->linehook) {                                               \
@@ -347,7 +373,8 @@ long luaI_fuzzsteps = 0;
     CHECKMODE();                                                                 \
     if (INTERRUPTED()) TAKEINTERRUPT();                                          \
   } while (0)
-/* A new line: record it, and call the line hook if there is one. The hook
+/* A new line: record it, and call the line hook if there is one. Used by the
+   line marks only, which exist only in the marked code. The hook
    runs as C code with a block of its own above the frame; the C block that
    was in force before (the same for the whole run of this loop: C calls and
    hooks put it back) is restored from the copy taken at entry. Whatever the
@@ -370,7 +397,9 @@ long luaI_fuzzsteps = 0;
       }                                                                          \
     }                                                                            \
   } while (0)
-/* a table read that no gettable method can intercept */
+/* A table read that no gettable method can intercept: t is a table (the
+   caller tests that) and neither its tag nor the mask asks for a method. Only
+   an index method for an absent key remains for the caller to check. */
 #define RAWREAD(t) ((t)->v.h->tag == TAG_TABLE || !(L->eventmask & (1u << EV_GETTABLE)) || \
                     luaT_gettm(L, (t)->v.h->tag, EV_GETTABLE)->tt == TNIL)
 
@@ -408,6 +437,9 @@ reentry:
       ci->pc = pc;
       unmarked = !L->linehook;
     }
+    /* the version that runs is the one the line hook asks for */
+    lua_assert(L->linehook || p->fastcode == p->code ? pc >= p->code && pc <= p->code + p->sizecode
+                                                     : pc >= p->fastcode && pc <= p->fastcode + p->sizefast);
   }
   sp = L->top;
   vmnext();
@@ -551,6 +583,10 @@ reentry:
     sp = pairs;
     vmnext();
   }
+/* Binary arithmetic: two numbers are worked in place; any other operands go to
+   luaV_arith (coercion, tag methods) after a SYNC. The result takes the first
+   operand's slot. Nothing to reload: sp is ours, and no handler of these can
+   switch frames. */
 #define ARITH(OPN, EV, op)                                           \
   vmcase(OPN) {                                                      \
     TValue *a = sp - 2;                                              \
@@ -569,6 +605,7 @@ reentry:
     sp--;
     vmnext();
   }
+/* The same with a number constant as the second operand (ADDK ...). */
 #define ARITHK(OPN, EV, op)                                        \
   vmcase(OPN) {                                                    \
     TValue *a = sp - 1;                                            \
@@ -626,6 +663,8 @@ reentry:
     sp--;
     vmnext();
   }
+/* Order comparisons leaving 1 or nil: numbers directly, the rest through
+   luaV_compare (strings, the `lt' method) after a SYNC. */
 #define COMPARE(OPN, EV, op)                                               \
   vmcase(OPN) {                                                            \
     TValue *a = sp - 2;                                                    \
@@ -639,6 +678,9 @@ reentry:
   COMPARE(LE, EV_LE, <=)
   COMPARE(GT, EV_GT, >)
   COMPARE(GE, EV_GE, >=)
+/* A comparison fused with the jump after it: pops both operands and jumps
+   unless the comparison holds. As every jump: STEP first, BACKJUMP when the
+   jump goes backwards. */
 #define CJUMP(OPN, EV, op)                                                 \
   vmcase(OPN) {                                                            \
     STEP();                                                                \
@@ -779,7 +821,11 @@ reentry:
     LINEEVENT((int)GETA(i));
     vmnext();
   }
-  /* a line mark fused with the instruction after it */
+  /* A line mark fused with the instruction after it (marked code only): the
+     line event, then that instruction's own handler with no second dispatch.
+     A hook that removes itself leaves the frame in the marked code, where a
+     mark without a hook only records its line, until the loop next enters
+     the frame at `reentry'. */
 #define MARKCASE(n) M_##n: { LINEEVENT((int)GETA(i)); i = *pc++; goto L_##n; }
   OPCODE_LIST(MARKCASE)
 
