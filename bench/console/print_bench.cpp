@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "session.h"
 #include "lua.h"
 #include "luadebug.h"
 #include "lualib.h"
@@ -14,14 +15,7 @@
 #include "velmorakit.h"
 
 int main() {
-  TrovaOpen(nullptr, nullptr);
-  lua_open();
-  lua_setdebug(1);
-  lua_iolibopen();
-  lua_strlibopen();
-  lua_mathlibopen();
-  utlCreateButtonImages();
-  luaConsoleCreate(nullptr, TROVA_CLOSE);
+  session::open({.windows = session::Console});
 
   while (strlen(luaConsoleGetOutput()) < 32768 - 80) luaConsoleEnterMessage("filling the pane up to its limit");
 
@@ -40,9 +34,6 @@ int main() {
   }
   std::printf("%.4f\n", best);
 
-  luaConsoleKill();
-  utlKillButtonImages();
-  lua_close();
-  TrovaClose();
+  session::close(true);
   return 0;
 }

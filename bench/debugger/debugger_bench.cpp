@@ -23,6 +23,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "session.h"
 #include "lua.h"
 #include "luadebug.h"
 #include "lualib.h"
@@ -161,15 +162,7 @@ double worstPauseLatency(const std::string &command) {
 }  // namespace
 
 int main() {
-  TrovaOpen(nullptr, nullptr);
-  lua_open();
-  lua_setdebug(1);
-  lua_iolibopen();
-  lua_strlibopen();
-  lua_mathlibopen();
-  utlCreateButtonImages();
-  luaConsoleCreate(nullptr, TROVA_CLOSE);
-  luaDebugCreate("luaConsole", TROVA_CLOSE);
+  session::open({.windows = session::Console | session::Debugger});
 
   char dirTemplate[] = "/tmp/velmora-bench-debugger-XXXXXX";
   std::string dir = mkdtemp(dirTemplate);
@@ -213,10 +206,6 @@ int main() {
   std::remove(openLoop.c_str());
   std::remove(calls.c_str());
   rmdir(dir.c_str());
-  luaDebugKill();
-  luaConsoleKill();
-  utlKillButtonImages();
-  lua_close();
-  TrovaClose();
+  session::close(true);
   return 0;
 }

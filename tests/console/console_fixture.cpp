@@ -1,3 +1,4 @@
+#include "session.h"
 #include "console_fixture.h"
 
 #include <QtTest/QTest>
@@ -38,20 +39,12 @@ std::string aboutText() {
 
 void ConsoleTest::SetUp() {
   trovatest::init();
-  lua_open();
-  lua_setdebug(1);
-  lua_iolibopen();
-  lua_strlibopen();
-  lua_mathlibopen();
-  utlCreateButtonImages();
-  luaConsoleCreate(nullptr, TROVA_CLOSE);
+  session::open({.windows = session::Console});
   trovatest::pump();
 }
 
 void ConsoleTest::TearDown() {
-  luaConsoleKill();
-  utlKillButtonImages();
-  lua_close();
+  session::close(false);
   trovatest::pump();
 }
 

@@ -1,4 +1,5 @@
 // The debugger tests' process-wide set-up and shared helpers.
+#include "session.h"
 #include "dbg_fixture.h"
 
 #include <QAbstractButton>
@@ -33,24 +34,18 @@ class HostEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     trovatest::init();
-    lua_open();
-    lua_setdebug(1);
-    lua_iolibopen();
-    lua_strlibopen();
-    lua_mathlibopen();
-    lua_register("debugTitle", luaDebugTitle);
-    lua_register("fileLabel", luaFileLabel);
-    utlCreateButtonImages();
-    luaConsoleCreate(nullptr, TROVA_CLOSE);
-    luaDebugCreate("luaConsole", TROVA_CLOSE);
+    session::Options options;
+    options.windows = session::Console | session::Debugger;
+    options.beforeWindows = [] {
+      lua_register("debugTitle", luaDebugTitle);
+      lua_register("fileLabel", luaFileLabel);
+    };
+    session::open(options);
     trovatest::pump();
   }
   // Shuts down in the host's order.
   void TearDown() override {
-    luaDebugKill();
-    luaConsoleKill();
-    utlKillButtonImages();
-    lua_close();
+    session::close(false);
     trovatest::pump();
   }
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "session.h"
 #include "../../host/host.h"
 #include "lua.h"
 #include "luadebug.h"
@@ -26,15 +27,10 @@ class HostFunctions : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("velmora-host-" + std::to_string(getpid()));
     fs::create_directories(dir_ / "5");
     fs::current_path(dir_);
-    lua_open();
-    lua_setdebug(1);
-    lua_strlibopen();
-    hostRegisterLuaFunctions();
-    luaConsoleCreate(nullptr, TROVA_CLOSE);
+    session::open({.windows = session::Console, .beforeWindows = hostRegisterLuaFunctions});
   }
   void TearDown() override {
-    luaConsoleKill();
-    lua_close();
+    session::close(false);
     fs::current_path(start_);
     fs::remove_all(dir_);
   }

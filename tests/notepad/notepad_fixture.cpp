@@ -1,4 +1,5 @@
 // The notepad tests' process-wide set-up and shared helpers.
+#include "session.h"
 #include "notepad_fixture.h"
 
 #include <unistd.h>
@@ -23,21 +24,12 @@ class HostEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     trovatest::init();
-    lua_open();
-    lua_setdebug(1);
-    utlCreateButtonImages();
-    luaConsoleCreate(nullptr, TROVA_CLOSE);
-    luaDebugCreate("luaConsole", TROVA_CLOSE);
-    luaNotepadCreate("luaConsole", TROVA_CLOSE);
+    session::open({.windows = session::AllWindows, .libraries = false});
     trovatest::pump();
   }
   // Shuts down in the host's order.
   void TearDown() override {
-    luaNotepadKill();
-    luaDebugKill();
-    luaConsoleKill();
-    utlKillButtonImages();
-    lua_close();
+    session::close(false);
     trovatest::pump();
   }
 };

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "session.h"
 #include "lua.h"
 #include "luadebug.h"
 #include "trova_test.h"
@@ -116,12 +117,7 @@ int main(int argc, char **argv) {
 
   // The host program's start-up.
   trovatest::init();
-  lua_open();
-  lua_setdebug(1);
-  utlCreateButtonImages();
-  luaConsoleCreate(nullptr, TROVA_CLOSE);
-  luaDebugCreate("luaConsole", TROVA_CLOSE);
-  luaNotepadCreate("luaConsole", TROVA_CLOSE);
+  session::open({.windows = session::AllWindows, .libraries = false});
   luaNotepadSet(kNotepadText);
 
   TrovaHandle *debug = TrovaGetHandle("luaDebug");
@@ -154,11 +150,6 @@ int main(int argc, char **argv) {
   QApplication::exec();
 
   // The host program's shutdown.
-  luaNotepadKill();
-  luaDebugKill();
-  luaConsoleKill();
-  utlKillButtonImages();
-  lua_close();
-  TrovaClose();
+  session::close(true);
   return status;
 }
