@@ -182,11 +182,12 @@ inline __attribute__((always_inline)) void checkLine(int line) {
   if (breaks.count != 0 && dbgIsBreakLine(line)) dbgSetState(Paused);
 }
 
-// Holds the command at this line until Play, Step, Stop or the "Active"
-// toggle ends the pause.
-void pauseLoop(int line) {
-  dbgShowCurrentLine(line);
+}  // namespace
+
+void dbgPauseLoop(int level, int line) {
+  dbgShowLevelLine(level, line);
   dbgUpdateStack();
+  if (level > 0) dbgSelectLevel(level);
   removeHooks();
   while (engine.state == Paused) {
     if (TrovaLoopStep() == TROVA_CLOSE) dbgSetState(Stopping);
@@ -198,15 +199,15 @@ void pauseLoop(int line) {
   if (engine.state != Inactive) installHooks();
 }
 
-// Ends the command that runs: every hook event from now on raises an error
-// without a message, until the outermost protected call has returned.
-[[noreturn]] void stopCommand() {
+void dbgStopCommand() {
   luaConsoleEnterMessage("debug: Last command interrupted!");
   dbgSetState(Active);
   engine.unwinding = true;
   lua_error(nullptr);
   __builtin_unreachable();
 }
+
+namespace {
 
 // The whole line hook, for every line that the quick test below leaves to it.
 __attribute__((noinline)) void fullLineHook(int line) {
@@ -220,13 +221,13 @@ __attribute__((noinline)) void fullLineHook(int line) {
     utlWait(engine.animateDelay, dbgWaitStep);
   }
   if (engine.state == Paused) {
-    pauseLoop(line);
+    dbgPauseLoop(0, line);
   } else if (afterCall || ++engine.linesSinceLoopStep >= kLinesPerLoopStep) {
     // A line that called or returned (the slow kind) gets its step at once.
     engine.linesSinceLoopStep = 0;
     dbgLoopStepInHook();
   }
-  if (engine.state == Stopping) stopCommand();
+  if (engine.state == Stopping) dbgStopCommand();
 }
 
 }  // namespace

@@ -81,9 +81,11 @@ void dbgLoadSource(const char *source, int linedefined) {
   dbgSetSourceText(source, source, 0);
 }
 
-void dbgShowCurrentLine(int line) {
+void dbgShowCurrentLine(int line) { dbgShowLevelLine(0, line); }
+
+void dbgShowLevelLine(int level, int line) {
   if (line <= 0) return;
-  lua_Function func = lua_stackedfunction(0);
+  lua_Function func = lua_stackedfunction(level);
   if (func == LUA_NOOBJECT) return;
   char *source = nullptr;
   int linedefined = 0;

@@ -106,6 +106,12 @@ void dbgResetViews() {
   TrovaSetAttribute(views.stackList, "1", nullptr);
 }
 
+void dbgSelectLevel(int level) {
+  TrovaSetfAttribute(views.stackList, "VALUE", "%d", level + 1);
+  LuaBlock block;
+  dbgUpdateLocals(lua_stackedfunction(level));
+}
+
 int dbgPrintLevel(lua_Object func, std::string &out) {
   const size_t start = out.size();
   char *source = nullptr;

@@ -51,6 +51,11 @@ struct Engine {
 
   int linesSinceLoopStep = 0;          // lines run since the line hook's last loop step
   int lastDepth = -1;                  // the stack depth found last time
+
+  bool breakOnError = false;           // the "Break on Error" check box
+  // Evaluations of the debugger's own (conditions, watches) under way: errors
+  // they raise are theirs to report, never a reason to break.
+  int quietEvaluations = 0;
 };
 
 // ---- stepping ---------------------------------------------------------------
@@ -99,6 +104,8 @@ struct Views {
   TrovaHandle *sourceView = nullptr, *fileLabel = nullptr;
   TrovaHandle *stackList = nullptr, *printLevelButton = nullptr, *printStackButton = nullptr;
   TrovaHandle *localsList = nullptr, *printLocalButton = nullptr, *setLocalButton = nullptr;
+  TrovaHandle *breakOnErrorToggle = nullptr;
+  TrovaHandle *errorLabel = nullptr;   // above the listing, shown only while paused at an error
   int closeResult = 0;      // what the close callback returns
   std::string shownSource;  // name of the source the listing shows
   int shownDepth = 0;       // depth of the stack the call stack list shows
@@ -131,6 +138,17 @@ int  dbgErrorEndsCommand();
 void dbgForgetCachedSource();        // the next line check recomputes the current file
 void dbgReplaceCurrentFile(const char *name, int isFile);
 void dbgLoopStepInHook();            // one TrovaLoopStep; a close request stops the command
+// Holds the command, paused, until Play, Step, Stop or the "Active" toggle
+// ends the pause; the views show the line of the function at that level.
+void dbgPauseLoop(int level, int line);
+// Ends the running command: every hook event from now on raises an error
+// without a message, until the outermost protected call has returned.
+[[noreturn]] void dbgStopCommand();
+
+// ---- engine: break on error (dbg_error_break.cpp) ---------------------------
+
+void dbgErrorHook(const char *message);   // installed for the life of the window
+int luaDebugBreakOnError(TrovaHandle *self, int state);
 
 int luaDebugActive(TrovaHandle *self, int state);
 int luaDebugPlay(TrovaHandle *self);
@@ -171,6 +189,7 @@ int luaDebugBreakAtCaretLine(TrovaHandle *self);
 // ---- views: source (dbg_source.cpp) -----------------------------------------
 
 void dbgShowCurrentLine(int line);
+void dbgShowLevelLine(int level, int line);   // the line of the function at that level
 void dbgLoadSource(const char *source, int linedefined);
 void dbgSetSourceText(const char *name, const char *text, int isFile);
 int  luaDebugCurLine(TrovaHandle *self);
@@ -179,6 +198,7 @@ int  luaDebugCurLine(TrovaHandle *self);
 
 void dbgUpdateStack();
 void dbgResetViews();
+void dbgSelectLevel(int level);      // selects the level in the list and shows its locals
 void dbgPrintStack(int firstLevel);
 int  dbgPrintLevel(lua_Object func, std::string &out);   // appends; returns characters added
 

@@ -51,6 +51,7 @@ void registerActions() {
     {"luaDebugRemoveBreakDlg", luaDebugRemoveBreakDlg},
     {"luaDebugAddBreakDlg", luaDebugAddBreakDlg},
     {"luaDebugBreakpoints", luaDebugBreakpoints},
+    {"luaDebugBreakOnError", asCallback(luaDebugBreakOnError)},
   };
   for (const Action &a : actions) TrovaSetFunction(a.name, a.function);
 }
@@ -59,7 +60,9 @@ TrovaHandle *headerRow() {
   TrovaHandle *logo = withAttributes(TrovaLabel(""), "IMAGE=LuaButton");
   TrovaHandle *gap = withAttributes(TrovaFill(), "EXPAND=NO, SIZE=10");
   views.activeToggle = TrovaToggle("Active", "luaDebugActive");
-  return withAttributes(TrovaHbox(logo, gap, views.activeToggle, nullptr),
+  views.breakOnErrorToggle = withAttributes(TrovaToggle("Break on Error", "luaDebugBreakOnError"),
+      "TIP=\"Pauses at the line that raises an error, before the error is reported.\"");
+  return withAttributes(TrovaHbox(logo, gap, views.activeToggle, views.breakOnErrorToggle, nullptr),
                         "ALIGNMENT=ACENTER", "MARGIN=4x4, GAP=8");
 }
 
@@ -123,7 +126,9 @@ TrovaHandle *sourceFrame() {
                                     "ALIGNMENT=ACENTER");
   views.sourceView = withAttributes(TrovaMultiLine("do_nothing"),
       "EXPAND=YES, BGCOLOR=\"224 224 224\", FONT=COURIER_NORMAL_12");
-  return withAttributes(TrovaFrame(TrovaVbox(bar, views.sourceView, nullptr)), "TITLE=Source:");
+  views.errorLabel = withAttributes(TrovaLabel(""), "EXPAND=HORIZONTAL, FGCOLOR=\"170 0 0\", VISIBLE=NO");
+  return withAttributes(TrovaFrame(TrovaVbox(bar, views.errorLabel, views.sourceView, nullptr)),
+                        "TITLE=Source:");
 }
 
 TrovaHandle *stackFrame() {
@@ -213,6 +218,7 @@ void luaDebugCreate(const char *parentName, int closeResult) {
   TrovaShowXY(views.dialog, 150, 180);
 
   installErrorMethod();
+  lua_seterrorhook(dbgErrorHook);
 }
 
 int luaDebugShow(void) {

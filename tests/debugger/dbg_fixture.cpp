@@ -127,6 +127,12 @@ TrovaHandle *fileLabel() {
   ADD_FAILURE() << "no file label";
   return nullptr;
 }
+TrovaHandle *errorLabel() {
+  // The source frame holds the file label's bar, this label and the listing.
+  std::vector<TrovaHandle *> column = children(TrovaGetParent(sourceView()));
+  EXPECT_EQ(column.size(), 3u);
+  return column.size() == 3 ? column[1] : nullptr;
+}
 TrovaHandle *numberField() { return nth("text", 0); }
 TrovaHandle *stackList() { return nth("list", 0); }
 TrovaHandle *localsList() { return nth("list", 1); }

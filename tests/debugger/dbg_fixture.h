@@ -30,6 +30,7 @@ TrovaHandle *curLineButton();
 TrovaHandle *breakButton();
 TrovaHandle *sourceView();
 TrovaHandle *fileLabel();
+TrovaHandle *errorLabel();                             // the line above the listing
 TrovaHandle *numberField();
 TrovaHandle *stackList();
 TrovaHandle *localsList();

@@ -1,0 +1,76 @@
+// Break on Error: with the check box on and a command under the debugger, an
+// error raised with a message pauses at the line that raised it, before the
+// error method reports it and before anything is unwound, so the call stack
+// and the locals of every level are those of the failure. Play (or Step) lets
+// the error take its normal course afterwards.
+#include <string>
+
+#include "dbg_guards.h"
+#include "dbg_state.h"
+
+using namespace dbg;
+using enum dbg::State;
+
+namespace {
+
+// Whether an error now is one of the command under the debugger: not one
+// raised inside a pause (a command typed meanwhile, Set...), during a stop's
+// unwinding, or by the debugger's own evaluations.
+bool commandRuns() {
+  if (!views.dialog || engine.unwinding || engine.quietEvaluations > 0) return false;
+  return engine.state == Active || engine.state == Running || engine.state == Stepping;
+}
+
+// The innermost level that runs Lua code at a known line: the function that
+// called error() or the C function that failed, or the one whose operation
+// failed. -1 when none (a syntax error of a chunk being compiled).
+int raisingLevel(int *line) {
+  for (int level = 0;; ++level) {
+    LuaBlock block;
+    lua_Function func = lua_stackedfunction(level);
+    if (func == LUA_NOOBJECT) return -1;
+    int current = lua_currentline(func);
+    if (current > 0) {
+      *line = current;
+      return level;
+    }
+  }
+}
+
+// Shows the error above the listing for as long as the pause lasts.
+class ErrorShown {
+ public:
+  explicit ErrorShown(const char *message) {
+    TrovaStoreAttribute(views.errorLabel, "TITLE", (std::string("Error: ") + message).c_str());
+    TrovaSetAttribute(views.errorLabel, "VISIBLE", "YES");
+  }
+  ~ErrorShown() {
+    if (!views.errorLabel) return;  // the window went during the pause
+    TrovaSetAttribute(views.errorLabel, "VISIBLE", "NO");
+    TrovaSetAttribute(views.errorLabel, "TITLE", "");
+  }
+  ErrorShown(const ErrorShown &) = delete;
+  ErrorShown &operator=(const ErrorShown &) = delete;
+};
+
+}  // namespace
+
+void dbgErrorHook(const char *message) {
+  if (!engine.breakOnError || !commandRuns()) return;
+  int line = 0;
+  const int level = raisingLevel(&line);
+  if (level < 0) return;
+  {
+    ErrorShown shown(message ? message : "");
+    dbgSetState(Paused);
+    dbgPauseLoop(level, line);
+  }
+  // Stop (or a close request) ends the command here; the error's own report
+  // is not given, as for a stop at any other line.
+  if (engine.state == Stopping) dbgStopCommand();
+}
+
+int luaDebugBreakOnError(TrovaHandle *, int state) {
+  engine.breakOnError = state == 1;
+  return TROVA_DEFAULT;
+}
