@@ -82,7 +82,7 @@ void recordCheckError() {
 // Whether the command is echoed by the evaluation or was shown already.
 enum class Echo { ByEvaluation, AlreadyShown };
 
-void runCommand(const char *command, Echo echo);
+void runCommand(const char *command, Echo echo, bool typed);
 
 }  // namespace
 
@@ -102,9 +102,9 @@ bool conCompiles(const std::string &text, std::string *error) {
 
 namespace {
 
-void enterCommand(const char *command, Echo echo) {
+void enterCommand(const char *command, Echo echo, bool typed) {
   try {
-    runCommand(command, echo);
+    runCommand(command, echo, typed);
   } catch (const std::bad_alloc &) {
     // The pane or the text model could not take the text: the command ends
     // here, with its guards undone, and the program goes on.
@@ -112,7 +112,7 @@ void enterCommand(const char *command, Echo echo) {
   }
 }
 
-void runCommand(const char *command, Echo echo) {
+void runCommand(const char *command, Echo echo, bool typed) {
   // A command starts with the windows' reserve in hand when memory allows.
   if (state.commandErrorMethod == LUA_NOOBJECT) conHoldMemoryReserve();
   {
@@ -128,6 +128,11 @@ void runCommand(const char *command, Echo echo) {
       luaConsoleEnterCommandStr(copy.c_str());
     else
       conRecordCommand(copy.c_str());
+    // Written before it runs: a command that never returns is kept too.
+    if (typed) {
+      state.historyTyped = true;
+      conSaveHistory();
+    }
 
     lua_Object value = conGetGlobal(copy.c_str());
     if (value != LUA_NOOBJECT && !lua_isnil(value)) {
@@ -146,9 +151,11 @@ void runCommand(const char *command, Echo echo) {
 
 }  // namespace
 
-void luaConsoleEnterCommand(const char *command) { enterCommand(command, Echo::ByEvaluation); }
+void luaConsoleEnterCommand(const char *command) { enterCommand(command, Echo::ByEvaluation, false); }
 
-void conEnterShownCommand(const char *command) { enterCommand(command, Echo::AlreadyShown); }
+void conEnterTypedCommand(const char *command, bool shown) {
+  enterCommand(command, shown ? Echo::AlreadyShown : Echo::ByEvaluation, true);
+}
 
 // The expression form runs only when it compiles, and is then the command: it
 // runs once, whatever happens in it (an error, Stop in the debugger), and the

@@ -3,7 +3,8 @@
 // call) keeps it pending: the pane shows the line, and the next lines add to
 // it behind the prompt ">> " until the text is complete; then it runs as one
 // command and becomes one history entry. A complete one-line command takes
-// the ordinary way (luaConsoleEnterCommand).
+// the ordinary way (echoed, recorded and evaluated as luaConsoleEnterCommand
+// does).
 #include <string>
 
 #include "con_state.h"
@@ -58,7 +59,7 @@ void conEnterLine(const std::string &line) {
   // A one-line command that is complete, or that fails for another reason
   // than its end, runs as every command does.
   if (!continuing && line.find('\n') == std::string::npos && !isIncomplete(line)) {
-    luaConsoleEnterCommand(line.c_str());
+    conEnterTypedCommand(line.c_str(), false);
     return;
   }
 
@@ -70,7 +71,7 @@ void conEnterLine(const std::string &line) {
     return;
   }
   state.pendingCommand.clear();
-  conEnterShownCommand(text.c_str());
+  conEnterTypedCommand(text.c_str(), true);
 }
 
 void conAbandonPendingCommand() { state.pendingCommand.clear(); }

@@ -34,6 +34,8 @@ struct State {
   utlDList *history;
   utlDListNode *historyCursor;  // the node Up and Down work from; NULL before the first command
   int upShowsCursor;            // 1: the cursor is what the next Up shows; 0: what is on show
+  std::string historyFile;      // where the history lasts; "" when it does not (con_history_file.cpp)
+  bool historyTyped;            // a command was typed this run: the file is ours to write
 
   // value printer (con_printer.cpp)
   int printLevel;            // 0 for a top-level value, up to 6
@@ -88,6 +90,13 @@ void conRecordCommand(const char *command);
 int luaConsoleUpList(void);
 int luaConsoleDownList(void);
 
+// ---- the history file (con_history_file.cpp) --------------------------------
+
+// Finds the file and appends its entries behind the first entry of the run.
+void conLoadHistory();
+// Writes the entries behind the first one (the newest 1000) to the file.
+void conSaveHistory();
+
 // ---- commands typed over several lines (con_pending.cpp) ---------------------
 
 // A line entered in the command line: runs the command it completes, or keeps
@@ -109,8 +118,10 @@ lua_Object conGetGlobal(const char *name);
 // Whether text compiles as a chunk, without running any of it; when it does
 // not and error is given, the compiler's message is stored there.
 bool conCompiles(const std::string &text, std::string *error);
-// Records and evaluates a command whose lines the pane shows already.
-void conEnterShownCommand(const char *command);
+// A command typed in the command line: recorded and evaluated as
+// luaConsoleEnterCommand does, and written to the history file. The pane shows
+// its lines already when shown is true, so it is not echoed again.
+void conEnterTypedCommand(const char *command, bool shown);
 void conTryCommand(const char *command);
 void conPrintResults();
 void conSilentError();

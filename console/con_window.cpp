@@ -147,6 +147,7 @@ void luaConsoleCreate(const char *parentName, int closeResult) {
 
   luaConsoleEnterCommandStr("lcAbout()");
   conLcAbout();
+  conLoadHistory();
   conHoldMemoryReserve();
 }
 
@@ -156,6 +157,9 @@ int luaConsoleShow(void) {
 }
 
 void luaConsoleKill(void) {
+  // A run that typed nothing (a program driving the console) leaves the
+  // file as it found it.
+  if (state.historyTyped) conSaveHistory();
   conFlushOutput();
   if (lua_state && state.printTableRef != -1) lua_unref(state.printTableRef);
   state.printTableRef = -1;

@@ -3,6 +3,8 @@
 
 #include <QtTest/QTest>
 
+#include <cstdlib>
+
 namespace contest {
 
 TrovaHandle *findByClass(TrovaHandle *root, const char *cls, int nth) {
@@ -38,6 +40,9 @@ std::string aboutText() {
 }
 
 void ConsoleTest::SetUp() {
+  // The suite never reads or writes the user's own history; tests of the
+  // history file turn it on for a folder of their own.
+  if (!keepsHistory_) setenv("VELMORA_HISTORY", "off", 1);
   trovatest::init();
   session::open({.windows = session::Console});
   trovatest::pump();

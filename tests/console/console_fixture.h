@@ -44,6 +44,10 @@ class ConsoleTest : public ::testing::Test {
   void lua(const char *code) { ASSERT_EQ(lua_dostring(code), 0) << code; }
   // Empties the pane so that a case starts from a known text.
   void clear() { luaConsoleClearOutput(); }
+
+  // Set by fixtures that test the history file: SetUp then leaves
+  // VELMORA_HISTORY as the fixture set it.
+  bool keepsHistory_ = false;
 };
 
 }  // namespace contest

@@ -176,15 +176,18 @@ TEST_F(ConsoleTest, RawIsStringTellsStringsFromNumbers) {
   lua_endblock();
 }
 
-TEST_F(ConsoleTest, LcListFuncListsEveryGlobalFunctionInNextvarOrder) {
-  lua("function myLuaFunction() end");
-  std::vector<std::string> expected{"> lcListFunc()", ""};
+TEST_F(ConsoleTest, LcListFuncListsEveryGlobalFunctionSortedByName) {
+  lua("function myLuaFunction() end function AnUpperCaseFirst() end");
+  std::vector<std::pair<std::string, bool>> functions;   // name, is a C function
   lua_beginblock();
   for (char *name = lua_nextvar(nullptr); name; name = lua_nextvar(name)) {
     lua_Object value = lua_getresult(2);
-    if (lua_isfunction(value)) expected.push_back(std::string(name) + (lua_iscfunction(value) ? "  (C)" : ""));
+    if (lua_isfunction(value)) functions.emplace_back(name, lua_iscfunction(value) != 0);
   }
   lua_endblock();
+  std::sort(functions.begin(), functions.end());
+  std::vector<std::string> expected{"> lcListFunc()", ""};
+  for (const auto &[name, isC] : functions) expected.push_back(name + (isC ? "  (C)" : ""));
   clear();
   enter("lcListFunc()");
   const std::vector<std::string> got = lines(output());
@@ -209,6 +212,10 @@ TEST_F(ConsoleTest, LcListVarListsTheOtherGlobalsWithTheValuePrinter) {
   EXPECT_NE(out.find("\nlistedTable = \n{\n  [1] = 7\n}\n"), std::string::npos);
   EXPECT_EQ(out.find("function>"), std::string::npos);
   EXPECT_EQ(out.find("\nprint"), std::string::npos);
+  // Sorted by name.
+  EXPECT_LT(out.find("\nPI = "), out.find("\n_VERSION = "));
+  EXPECT_LT(out.find("\n_VERSION = "), out.find("\nlistedString = "));
+  EXPECT_LT(out.find("\nlistedString = "), out.find("\nlistedTable = "));
   // The caret was released at the end.
   EXPECT_STREQ(TrovaGetAttribute(pane(), "CARET"),
                (std::to_string(got.size() + 1) + ",1").c_str());
