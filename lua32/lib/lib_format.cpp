@@ -27,14 +27,34 @@ void add_quoted(std::string &out, int arg) {
   out += '"';
 }
 
-// Formats one value with a printf conversion and appends the result as a C string.
+// Formats one value with a printf conversion and appends the result as a C
+// string (a %c of 0 adds nothing). Most results fit the buffer on the stack;
+// a longer one is formatted again at its full size.
 template <typename T>
 void add_formatted(std::string &out, const std::string &conversion, T value) {
-  int n = std::snprintf(nullptr, 0, conversion.c_str(), value);
+  char buf[256];
+  int n = std::snprintf(buf, sizeof buf, conversion.c_str(), value);
   if (n <= 0) return;
+  if (static_cast<size_t>(n) < sizeof buf) {
+    out.append(buf);
+    return;
+  }
   std::string piece(static_cast<size_t>(n), '\0');
   std::snprintf(piece.data(), piece.size() + 1, conversion.c_str(), value);
-  out.append(piece.c_str());  // as a C string: a %c of 0 adds nothing
+  out.append(piece.c_str());
+}
+
+// A plain %d: the digits of the value, as printf writes them.
+void add_decimal(std::string &out, int value) {
+  char digits[16];
+  unsigned int u = value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (value < 0) out += '-';
+  while (k > 0) out += digits[--k];
 }
 
 [[noreturn]] void invalid_option() {
@@ -86,9 +106,14 @@ void s_format() {
     if (f >= end) invalid_option();
     char conv = *f++;
     switch (conv) {
-      case 'c':
       case 'd':
       case 'i':
+        if (conversion.size() == 1) {  // no flags, width or precision
+          add_decimal(out, lib_double_to_int(luaL_check_number(arg)));
+          break;
+        }
+        [[fallthrough]];
+      case 'c':
         conversion += conv;
         add_formatted(out, conversion, lib_double_to_int(luaL_check_number(arg)));
         break;
@@ -109,6 +134,10 @@ void s_format() {
         add_formatted(out, conversion, luaL_check_number(arg));
         break;
       case 's':
+        if (conversion.size() == 1) {  // no flags, width or precision: the string up to a zero byte
+          out.append(static_cast<const char *>(luaL_check_string(arg)));
+          break;
+        }
         conversion += conv;
         add_formatted(out, conversion, static_cast<const char *>(luaL_check_string(arg)));
         break;

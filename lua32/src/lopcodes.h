@@ -40,7 +40,9 @@ namespace lua32 {
   X(SUBK) X(MULK) X(DIVK) \
   X(LOCALADDK)    /* A local, B constant: local A = local A + k[B] */ \
   X(GETLOCALDOTTED) /* A local, B constant: push local[A][k[B]] */ \
-  X(JMPLT) X(JMPLE) X(JMPGT) X(JMPGE) X(JMPEQ) X(JMPNE) /* sA: pop 2, jump unless the comparison holds */
+  X(JMPLT) X(JMPLE) X(JMPGT) X(JMPGE) X(JMPEQ) X(JMPNE) /* sA: pop 2, jump unless the comparison holds */ \
+  X(ADDL)         /* A: top = top + local A */ \
+  X(SUBL) X(MULL) X(DIVL)
 
 enum OpCode : uint8_t {
 #define OPENUM(n) OP_##n,

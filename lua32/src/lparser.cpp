@@ -642,6 +642,11 @@ struct Parser {
             fs->k[GETA(fs->code[last])].tt == TNUMBER) {
           fs->code[last] = MKOP(OP_ADDK + (opc - OP_ADD), GETA(fs->code[last]));
           adjuststack(-1);
+        } else if (opc >= OP_ADD && opc <= OP_DIV && last >= fs->lasttarget &&
+                   GETOP(fs->code[last]) == OP_PUSHLOCAL) {
+          /* a local as the right operand is read in place */
+          fs->code[last] = MKOP(OP_ADDL + (opc - OP_ADD), GETA(fs->code[last]));
+          adjuststack(-1);
         } else emit(MKOP(opc, 0), -1);
       }
       e = {VEXP, 0};

@@ -617,6 +617,26 @@ reentry:
   ARITHK(SUBK, EV_SUB, -)
   ARITHK(MULK, EV_MUL, *)
   ARITHK(DIVK, EV_DIV, /)
+/* The right operand is local A, read in place; the generic path sees the
+   stack as it was before the fusion (the local pushed above the left
+   operand), in the slot that the parser counted for it. */
+#define ARITHL(OPN, EV, op)                                                 \
+  vmcase(OPN) {                                                             \
+    TValue *a = sp - 1;                                                     \
+    const TValue *b = &base[GETA(i)];                                       \
+    if (a->tt == TNUMBER && b->tt == TNUMBER) a->v.n = a->v.n op b->v.n;    \
+    else {                                                                  \
+      setobj(sp++, b);                                                      \
+      SYNC();                                                               \
+      luaV_arith(L, a, sp - 1, EV);                                         \
+      sp--;                                                                 \
+    }                                                                       \
+    vmnext();                                                               \
+  }
+  ARITHL(ADDL, EV_ADD, +)
+  ARITHL(SUBL, EV_SUB, -)
+  ARITHL(MULL, EV_MUL, *)
+  ARITHL(DIVL, EV_DIV, /)
   vmcase(LOCALADDK) {
     TValue *a = &base[GETA8(i)];
     if (a->tt == TNUMBER) a->v.n += k[GETB(i)].v.n;
@@ -757,7 +777,23 @@ reentry:
     SYNC();
     L->ci->pc = pc;
     if (func->tt == TLCL) {
-      luaD_precall_lua(L, func, nres);
+      Proto *p = func->v.lcl->p;
+      TValue *fbase = func + 1;
+      if (!p->isvararg && !L->callhook && fbase + p->maxstack <= L->stack_last && L->ci + 1 < L->end_ci) {
+        /* the common case of luaD_precall_lua, in place */
+        for (TValue *want = fbase + p->numparams; sp < want;) setnil(sp++);
+        CallInfo *ci = ++L->ci;
+        ci->func = (int)(func - L->stack);
+        ci->base = ci->func + 1;
+        ci->cl = func->v.lcl;
+        ci->pc = L->linehook ? p->code : p->fastcode;
+        ci->nresults = nres;
+        ci->line = -1;
+        ci->entry = 0;
+        L->top = fbase + p->numparams;
+      } else {
+        luaD_precall_lua(L, func, nres);
+      }
       /* the callee's frame is complete and not yet started */
       if (INTERRUPTED()) luaI_takeinterrupt(L);
       goto reentry;

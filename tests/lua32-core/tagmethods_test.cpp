@@ -47,7 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "10\t-1\n"},
         ChunkCase{"stm(T, 'pow', function(a, b, e) return e end) out(t ^ 2, 2 ^ t)", "pow\tpow\n"},
         ChunkCase{"stm(0, 'add', function(a, b, e) return 'fallback' end) out({} + 1, nil + nil)", "fallback\tfallback\n"},
-        ChunkCase{"out(t + 1)", "<error: unexpected type in arithmetic operation>"}));
+        ChunkCase{"out(t + 1)", "<error: unexpected type in arithmetic operation>"},
+        // a local as the right operand is read in place, with the same fallbacks
+        ChunkCase{"stm(T, 'add', function(a, b, e) return e end) local l, n = t, 2 out(n + l, l + n)", "add\tadd\n"},
+        ChunkCase{"stm(T, 'sub', function(a, b, e) return b end) local l, s = t, '10' out(tagof(1 - l), 5 - s, tagof(5 - s))",
+                  "-7\t-5\t-1\n"},
+        ChunkCase{"local a, b, c = 6, '3', 2 out(a / b * c - a + b)", "1\n"},
+        ChunkCase{"local l = {} out(1 * l)", "<error: unexpected type in arithmetic operation>"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Order, TagMethods,

@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"format('%%')", "%"}, EvalCase{"format('%2$s %1$s', 'a', 'b')", "b a"},
         EvalCase{"format('%1$s %s', 'a', 'b')", "a b"}, EvalCase{"format('%0$s')", "%0$s"},
         EvalCase{"format(12)", "12"}, EvalCase{"format('%d', 1, 'extra')", "1"},
-        EvalCase{"format('%10.4f|', 3.14159265)", "    3.1416|"}, EvalCase{"format('%.0f', 2.5)", "2"}));
+        EvalCase{"format('%10.4f|', 3.14159265)", "    3.1416|"}, EvalCase{"format('%.0f', 2.5)", "2"},
+        EvalCase{"format('%d|%d|%i|%d', -42, 0, -2^31, 2^31 - 1)", "-42|0|-2147483648|2147483647"},
+        EvalCase{"strlen(format('%s', strrep('x', 1000)))", "1000"},
+        EvalCase{"strlen(format('%5s|%f', strrep('x', 300), 1e300))", "609"}));
 
 class StringErrors : public LuaLib, public ::testing::WithParamInterface<ErrorCase> {};
 
