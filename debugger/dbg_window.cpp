@@ -210,6 +210,7 @@ void luaDebugCreate(const char *parentName, int closeResult) {
   TrovaSetAttribute(views.dialog, "SIZE", "400x250");
   TrovaSetAttribute(views.dialog, "ICON", "LuaIcon");
   TrovaSetAttribute(views.sourceView, "READONLY", "YES");
+  TrovaSetAttributes(views.sourceView, "SYNTAX=LUA, SYNTAXGUTTER=YES");
   TrovaSetHandle("luaDebug", views.dialog);
 
   lua_pushcclosure(ldShow, 0);

@@ -55,6 +55,7 @@ void buildDialog(const char *parentName) {
   TrovaHandle *vbox = TrovaSetAttributes(TrovaVbox(toolbar, state.text, nullptr), "MARGIN=5x5, GAP=5");
   TrovaSetAttribute(state.text, "FONT", "COURIER_NORMAL_12");
   TrovaSetAttribute(state.text, "K_ANY", "luaNotepadNotify");
+  TrovaSetAttributes(state.text, "SYNTAX=LUA, LINENUMBERS=YES");
   notepad::watchCaret();
 
   state.dialog = TrovaDialog(vbox);
