@@ -275,6 +275,9 @@ struct MemoryRow {
   bool sparse;      // holes instead of text: no disk, but no text either
 };
 
+// Rows print as their names in test listings.
+void PrintTo(const MemoryRow &row, std::ostream *os) { *os << row.name; }
+
 class LoadMemoryTest : public FilesTest, public ::testing::WithParamInterface<MemoryRow> {};
 
 // Running out of memory while loading is a message; the program and its text

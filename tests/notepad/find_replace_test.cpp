@@ -75,6 +75,9 @@ struct FindRow {
   std::vector<std::string> selections;  // after each Enter, from the start
 };
 
+// Rows print as their names in test listings.
+void PrintTo(const FindRow &row, std::ostream *os) { *os << row.name; }
+
 class FindRowsTest : public FindReplaceTest, public ::testing::WithParamInterface<FindRow> {};
 
 // Enter in the find field selects one match after the other and goes round

@@ -43,6 +43,9 @@ struct ClearRow {
   std::function<void(UnsavedChangesTest *)> clear;
 };
 
+// Rows print as their names in test listings.
+void PrintTo(const ClearRow &row, std::ostream *os) { *os << row.name; }
+
 class ClearTest : public UnsavedChangesTest, public ::testing::WithParamInterface<ClearRow> {};
 
 // New and Ctrl+Del empty the text in one edit that Ctrl+Z takes back, over
@@ -130,6 +133,9 @@ struct CloseRow {
   const char *savedAs;     // the save dialog's answer after "Save"; NULL: cancelled
   bool ends;               // the main loop ends
 };
+
+// Rows print as their names in test listings.
+void PrintTo(const CloseRow &row, std::ostream *os) { *os << row.name; }
 
 class CloseQuestionTest : public UnsavedChangesTest, public ::testing::WithParamInterface<CloseRow> {};
 

@@ -183,6 +183,9 @@ struct SuffixRow {
   const char *chosen;
 };
 
+// Rows print as their names in test listings.
+void PrintTo(const SuffixRow &row, std::ostream *os) { *os << row.name; }
+
 class SuffixTest : public FileDialogTest, public testing::WithParamInterface<SuffixRow> {};
 
 // A save under the Lua filter adds ".lua" to a name without an extension; a
