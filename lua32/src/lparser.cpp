@@ -136,6 +136,10 @@ struct Parser {
     fs->lasttarget = pc();
     return pc();
   }
+  /* Whether the instruction at `at' may be rewritten or merged with what
+     follows: no jump lands after it (a jump landing on it still sees the
+     merged instruction do all the work). */
+  bool fusable(int at) const { return at >= 0 && at >= fs->lasttarget; }
   int emitjump(int op, int delta) { return emit(MKOP(op, 0), delta); }
   void fixjump(int at, int dest) {
     uint32_t i = fs->code[at];
@@ -145,7 +149,7 @@ struct Parser {
   /* A conditional jump taken when the value on top is nil; fuses a preceding comparison. */
   int emitiffjump() {
     int last = pc() - 1;
-    if (last >= 0 && last >= fs->lasttarget) {
+    if (fusable(last)) {
       int op = GETOP(fs->code[last]);
       if (op >= OP_EQ && op <= OP_GE) {
         static const int fused[] = {OP_JMPEQ, OP_JMPNE, OP_JMPLT, OP_JMPLE, OP_JMPGT, OP_JMPGE};
@@ -158,7 +162,7 @@ struct Parser {
   }
   void mark(int line) {
     if (!L->debug) return;
-    if (line == fs->lastmarkline && fs->lastmarkpc >= fs->lasttarget && fs->lastmarkpc >= 0) return;
+    if (line == fs->lastmarkline && fusable(fs->lastmarkpc)) return;
     fs->lastmarkline = line;
     fs->lastmarkpc = emit(MKOP(OP_SETLINE, (uint32_t)line), 0);
     fs->marked = true;
@@ -248,7 +252,7 @@ struct Parser {
       case VINDEXED: emit(MKOP(OP_GETTABLE, 0), -1); break;
       case VDOT: {
         int last = pc() - 1;
-        if (last >= fs->lasttarget && last >= 0 && GETOP(fs->code[last]) == OP_PUSHLOCAL &&
+        if (fusable(last) && GETOP(fs->code[last]) == OP_PUSHLOCAL &&
             GETA(fs->code[last]) < 256 && e.info < 65536) {
           fs->code[last] = MKOPAB(OP_GETLOCALDOTTED, GETA(fs->code[last]), (uint32_t)e.info);
         } else emit(MKOP(OP_GETDOTTED, (uint32_t)e.info), 0);
@@ -270,7 +274,7 @@ struct Parser {
       case VLOCAL: {
         /* local = local + constant becomes one instruction */
         int last = pc() - 1;
-        if (last >= 1 && last - 1 >= fs->lasttarget && GETOP(fs->code[last]) == OP_ADDK &&
+        if (fusable(last - 1) && GETOP(fs->code[last]) == OP_ADDK &&
             GETOP(fs->code[last - 1]) == OP_PUSHLOCAL && (int)GETA(fs->code[last - 1]) == v.info &&
             v.info < 256 && GETA(fs->code[last]) < 65536) {
           uint32_t kidx = GETA(fs->code[last]);
@@ -379,6 +383,8 @@ struct Parser {
   }
 
   void body(bool needself, int line) {
+    /* body -> '(' [parlist] ')' chunk END
+       parlist -> NAME {',' NAME} [',' '...'] | '...' */
     FuncState nf;
     openfunc(&nf, line);
     check('(');
@@ -441,6 +447,7 @@ struct Parser {
      left to the enclosing rule, which names what it expected. */
   ExpDesc exp1open() { return expr(); }
   void exp1() {
+    /* exp1 -> expr, left as one value on the stack */
     ExpDesc e = exp1open();
     discharge(e);
   }
@@ -452,6 +459,7 @@ struct Parser {
   }
 
   void funcargs(int funcslot) {
+    /* funcargs -> '(' [explist1] ')' | constructor | STRING */
     switch (cur.t) {
       case '(': {
         int line = cur.line;
@@ -482,6 +490,8 @@ struct Parser {
   }
 
   ExpDesc primaryexp() {
+    /* primaryexp -> (NAME | '%' NAME)
+                     {'.' NAME | '[' exp1 ']' | ':' NAME funcargs | funcargs} */
     ExpDesc v;
     if (cur.t == TK_NAME) {
       mark(cur.line);
@@ -536,6 +546,8 @@ struct Parser {
   }
 
   ExpDesc simpleexp() {
+    /* simpleexp -> NUMBER | STRING | NIL | constructor | FUNCTION body
+                    | '(' expr ')' | primaryexp */
     ExpDesc e{VEXP, 0};
     switch (cur.t) {
       case TK_NUMBER:
@@ -593,6 +605,8 @@ struct Parser {
   }
 
   ExpDesc subexpr(int limit) {
+    /* subexpr -> (NOT | '-') subexpr | simpleexp {binop subexpr}
+       where each binop binds tighter than `limit' (priorities in binop) */
     if (++nesting > MAXNESTING) error("function/expression too complex");
     ExpDesc e;
     if (cur.t == TK_NOT || cur.t == '-') {
@@ -600,7 +614,7 @@ struct Parser {
       next();
       e = subexpr(6);
       discharge(e);
-      if (op == '-' && fs->lastconstpc == pc() - 1 && fs->lastconstpc >= fs->lasttarget) {
+      if (op == '-' && fs->lastconstpc == pc() - 1 && fusable(fs->lastconstpc)) {
         uint32_t i = fs->code.back();
         double n = fs->k[GETA(i)].v.n;
         fs->code.back() = MKOP(OP_PUSHK, (uint32_t)numconst(n == 0 ? 0.0 : -n));
@@ -638,7 +652,7 @@ struct Parser {
           default: opc = OP_POW; break;
         }
         int last = pc() - 1;
-        if (opc >= OP_ADD && opc <= OP_DIV && last >= fs->lasttarget && GETOP(fs->code[last]) == OP_PUSHK &&
+        if (opc >= OP_ADD && opc <= OP_DIV && fusable(last) && GETOP(fs->code[last]) == OP_PUSHK &&
             fs->k[GETA(fs->code[last])].tt == TNUMBER) {
           fs->code[last] = MKOP(OP_ADDK + (opc - OP_ADD), GETA(fs->code[last]));
           adjuststack(-1);
@@ -654,10 +668,12 @@ struct Parser {
     nesting--;
     return e;
   }
+  /* expr -> subexpr (of any priority) */
   ExpDesc expr() { return subexpr(0); }
 
   /* Evaluates an expression list adjusted to n values; returns nothing. */
   void explist_adjust(int nvars) {
+    /* explist1 -> expr {',' expr} */
     int nexps = 0;
     ExpDesc e;
     for (;;) {
@@ -699,6 +715,7 @@ struct Parser {
     emit(MKOPAB(OP_SETLIST, (uint32_t)count, (uint32_t)block), -count);
   }
   int listpart(bool nocheckfirst) {
+    /* listpart -> exp1 {',' exp1} [','] */
     int total = 0, pending = 0;
     for (;;) {
       if (total == 0 && nocheckfirst) {
@@ -722,6 +739,8 @@ struct Parser {
     if (pending) emit(MKOP(OP_SETMAP, (uint32_t)pending), -2 * pending);
   }
   int recordpart() {
+    /* recordpart -> recfield {',' recfield} [',']
+       recfield -> (NAME | '[' exp1 ']') '=' exp1 */
     int total = 0, pending = 0;   // pending: pairs waiting on the stack
     for (;;) {
       if (cur.t == TK_NAME) {
@@ -752,6 +771,8 @@ struct Parser {
     return 0;
   }
   void constructor(bool) {
+    /* constructor -> '{' part [';' part] '}'
+       part -> [listpart | recordpart], not two of the same kind */
     int line = cur.line;
     next();
     int at = emit(MKOP(OP_CREATETABLE, 0), 1);
@@ -779,6 +800,7 @@ struct Parser {
   }
 
   void block() {
+    /* block -> chunk (the locals it declares end with it) */
     size_t nactive = fs->actives.size();
     chunk();
     int n = (int)(fs->actives.size() - nactive);
@@ -787,6 +809,7 @@ struct Parser {
   }
 
   void chunk() {
+    /* chunk -> {stat [';']} [retstat] */
     if (++nesting > MAXNESTING) error("function/expression too complex");
     for (;;) {
       if (cur.t == TK_RETURN) {
@@ -803,6 +826,7 @@ struct Parser {
   }
 
   void retstat() {
+    /* retstat -> RETURN [explist1] [';'] */
     next();
     int first = fs->stacklevel;
     if (blockfollow(cur.t) && cur.t != TK_RETURN) {
@@ -825,41 +849,16 @@ struct Parser {
     if (cur.t == ';') next();
   }
 
+  /* stat -> ifstat | whilestat | dostat | repeatstat | funcstat | localstat
+             | exprstat
+     Returns false, consuming nothing, at a token that starts no statement. */
   bool statement() {
     int line = cur.line;
     switch (cur.t) {
       case TK_IF: ifstat(line); return true;
-      case TK_WHILE: {
-        next();
-        int start = label();
-        exp1();
-        check(TK_DO);
-        int j = emitiffjump();
-        block();
-        mark(cur.line);
-        check_match(TK_END, TK_WHILE, line);
-        int back = emitjump(OP_JMP, 0);
-        fixjump(back, start);
-        patchtohere(j);
-        return true;
-      }
-      case TK_DO:
-        next();
-        block();
-        mark(cur.line);
-        check_match(TK_END, TK_DO, line);
-        return true;
-      case TK_REPEAT: {
-        next();
-        int start = label();
-        block();
-        mark(cur.line);
-        check_match(TK_UNTIL, TK_REPEAT, line);
-        exp1();
-        int j = emitiffjump();
-        fixjump(j, start);
-        return true;
-      }
+      case TK_WHILE: whilestat(line); return true;
+      case TK_DO: dostat(line); return true;
+      case TK_REPEAT: repeatstat(line); return true;
       case TK_FUNCTION:
         if (fs->prev) return false;
         funcstat(line);
@@ -875,7 +874,43 @@ struct Parser {
     }
   }
 
+  void whilestat(int line) {
+    /* whilestat -> WHILE exp1 DO block END */
+    next();
+    int start = label();
+    exp1();
+    check(TK_DO);
+    int j = emitiffjump();
+    block();
+    mark(cur.line);
+    check_match(TK_END, TK_WHILE, line);
+    int back = emitjump(OP_JMP, 0);
+    fixjump(back, start);
+    patchtohere(j);
+  }
+
+  void dostat(int line) {
+    /* dostat -> DO block END */
+    next();
+    block();
+    mark(cur.line);
+    check_match(TK_END, TK_DO, line);
+  }
+
+  void repeatstat(int line) {
+    /* repeatstat -> REPEAT block UNTIL exp1 */
+    next();
+    int start = label();
+    block();
+    mark(cur.line);
+    check_match(TK_UNTIL, TK_REPEAT, line);
+    exp1();
+    int j = emitiffjump();
+    fixjump(j, start);
+  }
+
   void ifstat(int line) {
+    /* ifstat -> IF exp1 THEN block {ELSEIF exp1 THEN block} [ELSE block] END */
     std::vector<int> exits;
     next();
     exp1();
@@ -908,6 +943,7 @@ struct Parser {
   }
 
   void localstat() {
+    /* localstat -> LOCAL NAME {',' NAME} ['=' explist1] */
     mark(cur.line);
     next();
     std::vector<TString *> names;
@@ -926,6 +962,7 @@ struct Parser {
   }
 
   void funcstat(int line) {
+    /* funcstat -> FUNCTION NAME [('.' | ':') NAME] body */
     mark(line);
     next();
     TString *name = checkname();
@@ -944,6 +981,7 @@ struct Parser {
   }
 
   void exprstat() {
+    /* exprstat -> functioncall | var {',' var} '=' explist1 */
     mark(cur.line);
     ExpDesc v = primaryexp();
     if (v.k == VCALL && cur.t != '=' && cur.t != ',') {
