@@ -5,7 +5,7 @@ VELMORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Debian packages needed to build, run and test Velmora.
 VELMORA_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev
-  libgtest-dev libgmock-dev xvfb xauth desktop-file-utils dpkg-dev file)
+  libgtest-dev libgmock-dev libedit-dev xvfb xauth desktop-file-utils dpkg-dev file)
 
 velmora_say() { printf '%s\n' "velmora: $*" >&2; }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "line_input.h"
 #include "lua.h"
 #include "luadebug.h"
 #include "lualib.h"
@@ -59,33 +60,23 @@ int run(Chunk kind, const char *what) {
 
 void print_version() { std::printf("%s  %s\n(written by %s)\n\n", LUA_VERSION, LUA_COPYRIGHT, LUA_AUTHORS); }
 
-void show_prompt() {
+// _PROMPT is read again for every line: assigning it takes effect at once.
+std::string current_prompt() {
   lua_beginblock();
   const char *prompt = lua_getstring(lua_getglobal("_PROMPT"));
-  std::fputs(prompt ? prompt : "(null)", stdout);
-  std::fflush(stdout);
+  std::string text = prompt ? prompt : "(null)";
   lua_endblock();
+  return text;
 }
 
-// Reads one line without its newline; false at end of input with nothing read.
-bool read_line(std::string &line) {
-  line.clear();
-  int c;
-  while ((c = std::getchar()) != EOF) {
-    if (c == '\n') return true;
-    line += static_cast<char>(c);
-  }
-  return !line.empty();
-}
-
-// Lines ending with a backslash continue on the next line.
+// Lines ending with a backslash continue on the next line, without a prompt.
 void interactive(bool prompt) {
+  LineInput input;
   std::string line;
   for (;;) {
-    if (prompt) show_prompt();
     std::string chunk;
     bool got = false;
-    while (read_line(line)) {
+    while (input.read(prompt && !got ? current_prompt() : std::string(), line)) {
       got = true;
       if (!line.empty() && line.back() == '\\') {
         line.back() = '\n';

@@ -1,10 +1,13 @@
 // The stand-alone program: options, standard input, interactive loops, error
 // output and exit statuses, run as a real child process.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -264,4 +267,105 @@ TEST_F(Program, InterruptStopsTheRunningChunk) {
   EXPECT_NE(err.find("lua: error running argument `write('ready\\n')"), std::string::npos) << err;
 }
 
+// lua32 -i on a pseudo-terminal, driven by its master side.
+class Terminal {
+ public:
+  explicit Terminal(const std::vector<std::string> &args) {
+    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm", 1);
+      unsetenv("EDITRC");
+      setenv("HOME", "/nonexistent", 1);   // no ~/.editrc of the person running the tests
+      std::vector<char *> argv{const_cast<char *>(LUA32_PROGRAM)};
+      for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(LUA32_PROGRAM, argv.data());
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (master_ >= 0) close(master_);
+    if (pid_ > 0 && !waited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+
+  void type(const std::string &keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+
+  // Reads what the terminal shows until `text' has appeared `times' times in
+  // all that was read (false after five seconds without it).
+  bool wait_for(const std::string &text, int times = 1) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (count(text) < times) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buf[512];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return count(text) >= times;
+      shown_.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  int count(const std::string &text) const {
+    int n = 0;
+    for (size_t at = shown_.find(text); at != std::string::npos; at = shown_.find(text, at + 1)) n++;
+    return n;
+  }
+  // The exit status, or -1 when the program is still running after five
+  // seconds; what it shows meanwhile is read, so it cannot block on output.
+  int exit_status() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int wstatus = 0;
+      if (waitpid(pid_, &wstatus, WNOHANG) == pid_) {
+        waited_ = true;
+        return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+      }
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 20) > 0) {
+        char buf[512];
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n > 0) shown_.append(buf, static_cast<size_t>(n));
+      }
+    }
+    return -1;
+  }
+  const std::string &shown() const { return shown_; }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  std::string shown_;
+};
+
+// On a terminal the interactive loop edits lines: Up brings the last line
+// back, Left moves the cursor; neither reaches the interpreter as text. Keys
+// are typed only once the prompt shows that the editor waits for them.
+TEST(Interactive, EditsLinesOnATerminal) {
+  Terminal t({"-i"});
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.wait_for("> ")) << t.shown();
+  t.type("print('got' .. 40 + 2)\r");
+  ASSERT_TRUE(t.wait_for("got42\r\n")) << t.shown();
+  ASSERT_TRUE(t.wait_for("> ", 2)) << t.shown();
+  t.type("\x1b[A\r");   // Up: the same line again
+  ASSERT_TRUE(t.wait_for("got42\r\n", 2)) << t.shown();
+  ASSERT_TRUE(t.wait_for("> ", 3)) << t.shown();
+  t.type("print(2)\x1b[D3\r");   // Left, then 3 before the closing parenthesis
+  ASSERT_TRUE(t.wait_for("23\r\n")) << t.shown();
+  ASSERT_TRUE(t.wait_for("> ", 4)) << t.shown();
+  t.type("_PROMPT = 'lua' .. '32$ '\r");   // the new prompt is not in the echo of the line
+  ASSERT_TRUE(t.wait_for("lua32$ ")) << t.shown();
+  t.type("\x04");   // end of input, typed once the editor waits for a line
+  EXPECT_EQ(t.exit_status(), 0);
+  EXPECT_EQ(t.shown().find("pre-compiled"), std::string::npos) << t.shown();
+  EXPECT_EQ(t.shown().find("error"), std::string::npos) << t.shown();
+}
+
 }  // namespace
+
