@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <new>
 
 #include "element.h"
 
@@ -125,25 +126,30 @@ void mlDocumentChanged(TrovaHandle *h, int pos, int removed, int added) {
     int gone = static_cast<int>(before.size()) - prefix - suffix;
     int at = pos + prefix;
 
-    std::string bytes = encodeTyped(inserted, m.crlf);
-    QString shown = m.shown;
-    shown.replace(at, gone, inserted);
-    if (!h->internalChange) {
-        // Programmatic edits (APPEND) change the bytes themselves.
-        size_t from = byteOfShown(m, doc, at);
-        size_t to = advanceShown(m.value, from, gone);
-        std::string kept = m.value;  // what the model goes back to when memory runs out
+    // Programmatic edits (APPEND) change the bytes themselves; a user's edit
+    // changes them here. Each step either completes or leaves the model as
+    // it was when memory runs out, without a copy of the whole text per key.
+    bool user = !h->internalChange;
+    std::string bytes = user ? encodeTyped(inserted, m.crlf) : std::string();
+    size_t from = user ? byteOfShown(m, doc, at) : 0;
+    size_t to = user ? advanceShown(m.value, from, gone) : 0;
+    QString removedText = m.shown.mid(at, gone);
+    m.shown.replace(at, gone, inserted);
+    if (user) {
         try {
             m.value.replace(from, to - from, bytes);
-            keepLinesAsShown(m, doc, doc->findBlock(at).blockNumber(),
-                             doc->findBlock(at + static_cast<int>(inserted.size())).blockNumber());
         } catch (...) {
-            m.value.swap(kept);
+            m.shown.replace(at, static_cast<int>(inserted.size()), removedText);
             throw;
         }
+        try {
+            keepLinesAsShown(m, doc, doc->findBlock(at).blockNumber(),
+                             doc->findBlock(at + static_cast<int>(inserted.size())).blockNumber());
+        } catch (const std::bad_alloc &) {
+            // The bytes hold the edit; only a character joined across it stays unmended.
+        }
     }
-    m.shown.swap(shown);
-    if (!h->internalChange) {
+    if (user) {
         for (const TextModel::Snapshot &s : m.snapshots)
             if (s.shown.size() == m.shown.size() && s.shown == m.shown) {
                 m.value = s.bytes;
