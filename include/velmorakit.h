@@ -141,10 +141,13 @@ void luaNotepadAdd(const char *text);   /* appends at the end of the text */
 void luaNotepadAddf(const char *fmt, ...);
 void luaNotepadInsert(const char *text); /* inserts at the caret */
 void luaNotepadInsertf(const char *fmt, ...);
-int  luaNotepadClear(void);             /* empties the text; returns TROVA_DEFAULT */
-void luaNotepadLoad(const char *path);  /* "Error!" message when the file can not be read */
-void luaNotepadSave(const char *path);  /* "Error!" message when the file can not be written */
-int  luaNotepadLoadDlg(void);           /* open dialog, then load; returns TROVA_DEFAULT */
+int  luaNotepadClear(void);             /* empties the text as a program's set; returns TROVA_DEFAULT */
+/* Load and save show an "Error!" message, the path and the reason on its second
+   line, when the file can not be read or written; a file holding a NUL byte is
+   not text and is not loaded. Neither asks about unsaved changes. */
+void luaNotepadLoad(const char *path);
+void luaNotepadSave(const char *path);
+int  luaNotepadLoadDlg(void);           /* unsaved changes question, open dialog, load; TROVA_DEFAULT */
 int  luaNotepadSaveDlg(void);           /* save dialog, then save; returns TROVA_DEFAULT */
 /* For the close callback of a window: when closeResult is TROVA_CLOSE (the
    close ends the program) and the notepad's text has unsaved changes, asks
