@@ -8,15 +8,37 @@ namespace lua32 {
 
 struct LuaError {};   /* thrown to unwind to the innermost protected call */
 
+/* Raises an error: msg goes to the error hook and the error method (unless
+   the error method is running), then the stack unwinds to the innermost
+   protected call; with none, the program exits. A NULL msg raises without a
+   report (the error was already reported where it arose). */
 [[noreturn]] void luaD_error(lua_State *L, const char *msg);
 [[noreturn]] void luaD_errorf(lua_State *L, const char *fmt, ...);
+/* Calls the value at func with the arguments above it up to L->top (a value
+   that is not a function goes through its `function' method). The results
+   replace func and the arguments: nresults of them (missing ones nil), or all
+   with MULT_RET; L->top then ends the results. */
 void luaD_call(lua_State *L, TValue *func, int nresults);
+/* Opens the frame of the Lua function at func (arguments adjusted, the vararg
+   table made) and returns it; the caller then runs it with luaV_execute. */
 CallInfo *luaD_precall_lua(lua_State *L, TValue *func, int nresults);
+/* Raises "stack size overflow" unless n more values fit below the limit. */
 void luaD_checkstack(lua_State *L, int n);
+/* Calls the call hook for ci's entry or return, as C code with an empty block
+   of its own; the state is put back as it was when the hook returns. */
 void luaD_callhook(lua_State *L, CallInfo *ci, int isreturn);
+/* Compiles and runs a chunk in protection: 0, with its results as the lua2C
+   values of the caller's block, or 1 when compiling or running raised an
+   error (then no results). */
 int luaD_protectedparse_and_run(lua_State *L, const char *buff, size_t size, const char *source);
+/* Calls the method f with the nargs values on top as its arguments. */
 void luaD_callTM(lua_State *L, const TValue *f, int nargs, int nresults);
+/* Runs f(L, ud) in protection: 0 when it returns, 1 when an error ends it,
+   and then the state is as it was at the call (see CallState). An allocation
+   failure counts as an error reported here ("not enough memory"); others were
+   reported where they were raised. */
 int luaD_pcall(lua_State *L, void (*f)(lua_State *, void *), void *ud);
+/* The running frame whose function lies at stack index funcidx, or NULL. */
 CallInfo *luaD_ci_of_func(lua_State *L, int funcidx);
 
 }  // namespace lua32

@@ -6,8 +6,11 @@
 
 namespace lua32 {
 
+/* The interned string of these len bytes (NULs allowed): equal bytes give the
+   same object, so strings compare by pointer. May allocate and collect. */
 TString *luaS_newlstr(lua_State *L, const char *s, size_t len);
 inline TString *luaS_new(lua_State *L, const char *s) { return luaS_newlstr(L, s, strlen(s)); }
+/* A raw global assignment; the name is listed among the state's globals. */
 inline void luaS_setglobal(lua_State *L, TString *name, const TValue *v) {
   name->gval = *v;
   if (!name->isglobal) {

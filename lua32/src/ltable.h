@@ -7,9 +7,12 @@
 namespace lua32 {
 
 Table *luaH_new(lua_State *L, int nfields);
+/* Reads return &nilobject for an absent key, never NULL. A pointer into a
+   table is good until the next luaH_set on it (which may rehash). */
 const TValue *luaH_getany(Table *t, const TValue *key);
 const TValue *luaH_getnum_probe(Table *t, double n);
 const TValue *luaH_getstr_probe(Table *t, TString *s);
+/* The general case of luaH_set, below. */
 TValue *luaH_setany(lua_State *L, Table *t, const TValue *key);
 int luaH_next(Table *t, int i);   /* index of next live slot at or after i, or -1 */
 int luaH_findslot(Table *t, const TValue *key);   /* slot of a key, or -1 */

@@ -26,9 +26,15 @@ inline const TValue *luaT_gettmbyobj(lua_State *L, const TValue *o, int ev) {
   return luaT_gettm(L, luaT_tag(o), ev);
 }
 int luaT_validevent(lua_State *L, const char *name);   /* event index or raises */
+/* A new tag, below the last one, with no methods yet. */
 int luaT_newtag(lua_State *L);
+/* Whether event ev may have a method for tag (the built-in tags refuse the
+   events the language handles itself, such as arithmetic on numbers). */
 bool luaT_allowed(int tag, int ev);
+/* Raises unless tag is built in or was made by newtag. */
 void luaT_checktag(lua_State *L, int tag);
+/* Sets the method of (tag, event) to *func (nil removes it), the old one in
+   *old; raises for an unknown event or a pair that luaT_allowed refuses. */
 void luaT_settagmethod(lua_State *L, int tag, const char *event, TValue *func, TValue *old);
 extern const char *const luaT_eventname[EV_N];
 
