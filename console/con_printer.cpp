@@ -21,48 +21,49 @@ const char *const conPrintTableSource =
     "  end\n"
     "end\n";
 
-// The two global lists: the names are gathered first and written sorted.
-const char *const conListFuncSource =
-    "function lcListFunc()\n"
-    "  local names = {}\n"
-    "  local n,v = nextvar(nil)\n"
-    "  while n ~= nil do\n"
-    "    if type(v) == \"function\" then\n"
-    "      tinsert(names, n)\n"
-    "    end\n"
-    "    n,v = nextvar(n)\n"
-    "  end\n"
-    "  sort(names)\n"
-    "  lcHoldCaret(1)\n"
-    "  print()\n"
-    "  local i = 1\n"
-    "  while i <= getn(names) do\n"
-    "    lcPrintFuncVar(names[i], rawgetglobal(names[i]))\n"
-    "    i = i + 1\n"
-    "  end\n"
-    "  lcHoldCaret(0)\n"
-    "end\n";
+namespace {
 
-const char *const conListVarSource =
-    "function lcListVar()\n"
-    "  local names = {}\n"
-    "  local n,v = nextvar(nil)\n"
-    "  while n ~= nil do\n"
-    "    if type(v) ~= \"function\" then\n"
-    "      tinsert(names, n)\n"
-    "    end\n"
-    "    n,v = nextvar(n)\n"
-    "  end\n"
-    "  sort(names)\n"
-    "  lcHoldCaret(1)\n"
-    "  print()\n"
-    "  local i = 1\n"
-    "  while i <= getn(names) do\n"
-    "    lcPrintVar(names[i], rawgetglobal(names[i]))\n"
-    "    i = i + 1\n"
-    "  end\n"
-    "  lcHoldCaret(0)\n"
-    "end\n";
+// The source of a global list: it gathers the names of the globals whose type
+// passes the test, sorts them, and writes each one with the writer.
+std::string globalListSource(const char *name, const char *typeTest, const char *writer) {
+  std::string source = "function ";
+  source += name;
+  source +=
+      "()\n"
+      "  local names = {}\n"
+      "  local n,v = nextvar(nil)\n"
+      "  while n ~= nil do\n"
+      "    if type(v) ";
+  source += typeTest;
+  source +=
+      " then\n"
+      "      tinsert(names, n)\n"
+      "    end\n"
+      "    n,v = nextvar(n)\n"
+      "  end\n"
+      "  sort(names)\n"
+      "  lcHoldCaret(1)\n"
+      "  print()\n"
+      "  local i = 1\n"
+      "  while i <= getn(names) do\n"
+      "    ";
+  source += writer;
+  source +=
+      "(names[i], rawgetglobal(names[i]))\n"
+      "    i = i + 1\n"
+      "  end\n"
+      "  lcHoldCaret(0)\n"
+      "end\n";
+  return source;
+}
+
+}  // namespace
+
+std::string conListFuncSource() {
+  return globalListSource("lcListFunc", "== \"function\"", "lcPrintFuncVar");
+}
+
+std::string conListVarSource() { return globalListSource("lcListVar", "~= \"function\"", "lcPrintVar"); }
 
 namespace {
 

@@ -132,10 +132,11 @@ void conErrorMessage();
 
 void conLcPrintVar();
 void conLcPrintFuncVar();
-// Defines the Lua sources of the table walker and the two global lists.
+// The Lua sources of the table walker and of the two global lists, which
+// write the global functions, or the other globals, sorted by name.
 extern const char *const conPrintTableSource;
-extern const char *const conListFuncSource;
-extern const char *const conListVarSource;
+std::string conListFuncSource();
+std::string conListVarSource();
 
 // ---- toolbar actions and Lua wrappers (con_toolbar.cpp) ---------------------
 

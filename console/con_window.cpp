@@ -94,9 +94,9 @@ void registerLuaFunctions() {
   setGlobal("lcHoldCaret", conLcHoldCaret);
   setGlobal("lcAbout", conLcAbout);
   setGlobal("lcPrintFuncVar", conLcPrintFuncVar);
-  lua_dostring(conListFuncSource);
+  lua_dostring(conListFuncSource().c_str());
   setGlobal("lcPrintVar", conLcPrintVar);
-  lua_dostring(conListVarSource);
+  lua_dostring(conListVarSource().c_str());
   lua_dostring(conPrintTableSource);
 }
 
