@@ -1,6 +1,7 @@
 // Naming, creating and cleaning up the temporary files of a save.
 #include "utl_temporary_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -38,9 +39,10 @@ std::string stemOf(const std::string &target) {
   size_t longest = longestName(folder);
   std::string stem = "." + base + ".";
   if (stem.size() + kSuffixLength <= longest) return stem;
-  size_t keep = longest - kSuffixLength - kHashLength - 1;
+  const size_t added = 1 + kHashLength + kSuffixLength;  // ".", the hash, the suffix
+  size_t keep = longest > added ? std::min(longest - added, base.size()) : 0;
   // Cut at the start of a UTF-8 character, so the name stays readable.
-  while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+  while (keep > 0 && keep < base.size() && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
   char hash[kHashLength + 1];
   snprintf(hash, sizeof hash, "~%08x.", static_cast<unsigned>(hashOf(base)));
   return "." + base.substr(0, keep) + hash;

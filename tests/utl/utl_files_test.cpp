@@ -398,14 +398,25 @@ TEST_F(FilesTest, LoadThatRunsOutOfMemoryIsReported)
 // nothing left beside it.
 TEST_F(FilesTest, SaveTakesTheLongestName)
 {
-  const std::string name = std::string(251, 'n') + ".lua";
-  ASSERT_EQ(name.size(), 255u);
-  for (const char *text : {"first", "second, longer"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(utlSaveTextFile(path(name).c_str(), text), 1) << utlFileError();
-    EXPECT_EQ(read(path(name)), text);
+  std::string accented;
+  while (accented.size() < 250)
+    accented += "\xC3\xA9";  // two bytes a character: the cut must fall between them
+  struct Case { const char *name; std::string file; };
+  const Case cases[] = {
+    {"ascii", std::string(251, 'n') + ".lua"},
+    {"utf-8", accented + "\xC3\xA9.lu"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.file.size(), 255u);
+    for (const char *text : {"first", "second, longer"}) {
+      SCOPED_TRACE(text);
+      EXPECT_EQ(utlSaveTextFile(path(c.file).c_str(), text), 1) << utlFileError();
+      EXPECT_EQ(read(path(c.file)), text);
+    }
+    EXPECT_EQ(entries(dir_), std::set<std::string>{c.file});
+    std::filesystem::remove(path(c.file));
   }
-  EXPECT_EQ(entries(dir_), std::set<std::string>{name});
 }
 
 // Saves target in a child that the file size limit kills part-way (SIGXFSZ
