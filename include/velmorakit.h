@@ -12,11 +12,8 @@
 extern "C" {
 #endif
 
-/* Only the functions of this header are exported from the shared library;
-   everything else in it is built with hidden visibility. */
-#if defined(__GNUC__)
+/* The library exports what this header declares; the rest of it is hidden. */
 #pragma GCC visibility push(default)
-#endif
 
 /* ---- utilities: begin ---- */
 /* Strings and text lines. Every string result is a new block from malloc
@@ -169,9 +166,7 @@ int  luaDebugHide(void);   /* hides the window, lua_setdebug(0); returns TROVA_D
 void luaDebugKill(void);   /* frees the breakpoints and destroys the window */
 /* ---- debugger: end ---- */
 
-#if defined(__GNUC__)
 #pragma GCC visibility pop
-#endif
 
 #ifdef __cplusplus
 }

@@ -8,11 +8,8 @@
 extern "C" {
 #endif
 
-/* Only the functions of this header are exported from the shared library;
-   everything else in it is built with hidden visibility. */
-#if defined(__GNUC__)
+/* The library exports what this header declares; the rest of it is hidden. */
 #pragma GCC visibility push(default)
-#endif
 
 struct luaL_reg {
   const char *name;
@@ -54,9 +51,7 @@ void        luaL_chunkid(char *out, const char *source, int len);
 void        luaL_filesource(char *out, const char *filename, int len);
 
 
-#if defined(__GNUC__)
 #pragma GCC visibility pop
-#endif
 
 #ifdef __cplusplus
 }

@@ -13,11 +13,8 @@
 extern "C" {
 #endif
 
-/* Only the functions of this header are exported from the shared library;
-   everything else in it is built with hidden visibility. */
-#if defined(__GNUC__)
+/* The library exports what this header declares; the rest of it is hidden. */
 #pragma GCC visibility push(default)
-#endif
 
 typedef struct lua_State lua_State;
 extern lua_State *lua_state;   /* the current state; NULL before lua_open */
@@ -122,9 +119,7 @@ lua_Object lua_setfallback(const char *event, lua_CFunction fallback);
 #define lua_storesubscript    lua_settable
 #endif
 
-#if defined(__GNUC__)
 #pragma GCC visibility pop
-#endif
 
 #ifdef __cplusplus
 }

@@ -8,11 +8,8 @@
 extern "C" {
 #endif
 
-/* Only the functions of this header are exported from the shared library;
-   everything else in it is built with hidden visibility. */
-#if defined(__GNUC__)
+/* The library exports what this header declares; the rest of it is hidden. */
 #pragma GCC visibility push(default)
-#endif
 
 typedef lua_Object lua_Function;
 
@@ -70,9 +67,7 @@ lua_InterruptHook lua_setinterrupthook(lua_InterruptHook func);
 typedef void (*lua_ErrorHookFunction)(const char *message);
 lua_ErrorHookFunction lua_seterrorhook(lua_ErrorHookFunction func);
 
-#if defined(__GNUC__)
 #pragma GCC visibility pop
-#endif
 
 #ifdef __cplusplus
 }

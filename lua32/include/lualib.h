@@ -8,11 +8,8 @@
 extern "C" {
 #endif
 
-/* Only the functions of this header are exported from the shared library;
-   everything else in it is built with hidden visibility. */
-#if defined(__GNUC__)
+/* The library exports what this header declares; the rest of it is hidden. */
 #pragma GCC visibility push(default)
-#endif
 
 void lua_iolibopen(void);
 void lua_strlibopen(void);
@@ -29,9 +26,7 @@ void lua_userinit(void);   /* opens all four libraries */
 char *luaI_classend(char *p);
 int   luaI_singlematch(int c, char *p, char *ep);
 
-#if defined(__GNUC__)
 #pragma GCC visibility pop
-#endif
 
 #ifdef __cplusplus
 }

@@ -6,11 +6,8 @@
 extern "C" {
 #endif
 
-/* Only the functions of this header are exported from the shared library;
-   everything else in it is built with hidden visibility. */
-#if defined(__GNUC__)
+/* The library exports what this header declares; the rest of it is hidden. */
 #pragma GCC visibility push(default)
-#endif
 
 typedef struct TrovaHandle TrovaHandle;
 typedef int (*TrovaCallback)(TrovaHandle *self);      /* other forms are cast to this type */
@@ -90,9 +87,7 @@ void  TrovaFindReplace(TrovaHandle *multiline, int replace);
 int   TrovaQuestion(const char *title, const char *message, const char *first,
                     const char *second, const char *third);
 
-#if defined(__GNUC__)
 #pragma GCC visibility pop
-#endif
 
 #ifdef __cplusplus
 }
