@@ -90,6 +90,27 @@ void  utlKillButtonImages(void);                  /* destroys every registered i
    in them gives 0 as well. */
 #define UTL_LUAFILE_BUFSIZE 1024
 int   utlGetLuaFile(char *buffer, int save);
+/* Runs: Lua code that a window starts (a console command, a file, the
+   notepad's text) runs between utlRunBegin and utlRunEnd; runs nest (a command
+   typed while another runs, or during a pause, runs inside it). While a run is
+   open a ticker thread asks the interpreter every 25 ms for an interrupt
+   (lua_interrupt), whose hook (installed by the console, and by the debugger
+   in front of it) keeps the windows alive and ends the run when asked to. */
+void  utlRunBegin(void);
+void  utlRunEnd(void);
+int   utlRunDepth(void);                          /* runs open now */
+void  utlRunPause(int paused);                    /* 1: a debugger holds the innermost run */
+int   utlRunBusy(void);                           /* 1: the innermost run executes code */
+/* A stop request (Esc in the console) for the innermost run, when it is busy;
+   the interrupt hook takes it with utlRunTakeStop (1 once per request). */
+void  utlRunAskStop(void);
+int   utlRunTakeStop(void);
+/* Ends the innermost run: raises lua_error(NULL) now, and utlRunCheckUnwind
+   (called first by every interrupt hook) raises again at every later safe
+   point until that run is over, however many protected calls inside it catch
+   the error. utlRunUnwind does not return. */
+void  utlRunUnwind(void);
+void  utlRunCheckUnwind(void);
 /* ---- utilities: end ---- */
 
 /* ---- console: begin ---- */
@@ -170,6 +191,15 @@ void luaDebugKill(void);   /* frees the breakpoints and destroys the window */
 
 #ifdef __cplusplus
 }
+
+/* A run for the length of a scope. */
+class UtlRunScope {
+ public:
+  UtlRunScope() { utlRunBegin(); }
+  ~UtlRunScope() { utlRunEnd(); }
+  UtlRunScope(const UtlRunScope &) = delete;
+  UtlRunScope &operator=(const UtlRunScope &) = delete;
+};
 #endif
 
 #endif
