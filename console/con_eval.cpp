@@ -116,6 +116,7 @@ void runCommand(const char *command, Echo echo, bool typed) {
   // A command starts with the windows' reserve in hand when memory allows.
   if (state.commandErrorMethod == LUA_NOOBJECT) conHoldMemoryReserve();
   {
+    UtlRunScope run;   // the windows stay alive while it runs; Esc ends it
     console::LuaBlock block;
     console::CommandOutput commandOutput;
     console::CaretHold hold;

@@ -159,6 +159,13 @@ void conLcHoldCaret();
 void conLcShow();
 void conLcClearOutput();
 
+// ---- interrupts (con_interrupt.cpp) -----------------------------------------
+
+// Installs the console's interrupt hook and Esc's stop in the command line
+// (after the window is built); the removal puts the previous hook back.
+void conInstallInterrupt();
+void conRemoveInterrupt();
+
 // ---- window (con_window.cpp) ------------------------------------------------
 
 void conLcAbout();

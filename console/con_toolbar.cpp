@@ -36,7 +36,10 @@ int luaConsoleRunFile(void) {
   if (!utlGetLuaFile(path.data(), 0)) return TROVA_DEFAULT;
   char *name = utlGetFileTitle(path.data());
   luaConsoleEnterCommandStrf("dofile(\"%s\")", name);
-  lua_dofile(path.data());
+  {
+    UtlRunScope run;
+    lua_dofile(path.data());
+  }
   free(name);
   return TROVA_DEFAULT;
 }

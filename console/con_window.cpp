@@ -145,6 +145,8 @@ void luaConsoleCreate(const char *parentName, int closeResult) {
     state.printTableRef = lua_ref(1);
   }
 
+  conInstallInterrupt();
+
   luaConsoleEnterCommandStr("lcAbout()");
   conLcAbout();
   conLoadHistory();
@@ -157,6 +159,7 @@ int luaConsoleShow(void) {
 }
 
 void luaConsoleKill(void) {
+  conRemoveInterrupt();
   // A run that typed nothing (a program driving the console) leaves the
   // file as it found it.
   if (state.historyTyped) conSaveHistory();

@@ -14,7 +14,10 @@ int runCallback(TrovaHandle *) {
   char *code = utlStrDup(text);
   luaConsoleEnterCommandStr("dostring(lnpadGet())");
   lua_beginblock();  // releases whatever the chunk returns
-  lua_dostring(code);
+  {
+    UtlRunScope run;
+    lua_dostring(code);
+  }
   lua_endblock();
   free(code);
   return TROVA_DEFAULT;
