@@ -189,12 +189,14 @@ void dbgPauseLoop(int level, int line) {
   dbgUpdateStack();
   if (level > 0) dbgSelectLevel(level);
   removeHooks();
+  utlRunPause(1);   // no code of the run executes: Esc in the console is the console's again
   while (engine.state == Paused) {
     if (TrovaLoopStep() == TROVA_CLOSE) dbgSetState(Stopping);
     // The toolkit's step returns at once when nothing is pending; a short
     // rest keeps a paused command from spinning a processor.
     if (engine.state == Paused) usleep(500);
   }
+  utlRunPause(0);
   // Switched off during the pause: the command goes on without the debugger.
   if (engine.state != Inactive) installHooks();
 }

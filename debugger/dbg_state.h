@@ -150,6 +150,12 @@ void dbgPauseLoop(int level, int line);
 void dbgErrorHook(const char *message);   // installed for the life of the window
 int luaDebugBreakOnError(TrovaHandle *self, int state);
 
+// ---- engine: interrupts (dbg_interrupt.cpp) ---------------------------------
+
+// Puts the debugger's interrupt hook in front of the one installed (the
+// console's) once; without a window it passes every request on.
+void dbgInstallInterrupt();
+
 int luaDebugActive(TrovaHandle *self, int state);
 int luaDebugPlay(TrovaHandle *self);
 int luaDebugStep(TrovaHandle *self);

@@ -220,6 +220,7 @@ void luaDebugCreate(const char *parentName, int closeResult) {
 
   installErrorMethod();
   lua_seterrorhook(dbgErrorHook);
+  dbgInstallInterrupt();
 }
 
 int luaDebugShow(void) {
