@@ -20,14 +20,11 @@ inline uint64_t load32(const char *p) {
   return v;
 }
 
-/* One step of the hash: the odd multiplier carries every input bit upwards,
-   the shift brings the high half back down. */
-inline uint64_t mix(uint64_t h, uint64_t w) {
-  h = (h ^ w) * 0x9fb21c651e98df25ull;
-  return h ^ (h >> 29);
-}
-
 inline uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+
+/* One step of the hash: the odd multiplier carries every input bit upwards,
+   the rotation brings the high half down where the next step spreads it. */
+inline uint64_t mix(uint64_t h, uint64_t w) { return rotl((h ^ w) * 0x9fb21c651e98df25ull, 31); }
 
 /* Every byte counts, eight at a time (four independent lanes on long
    strings), so strings that differ anywhere spread over the table and the
@@ -102,12 +99,18 @@ void luaS_init(lua_State *L) {
   luaS_resize(L, 256);
 }
 
-TString *luaS_newlstr(lua_State *L, const char *s, size_t len) {
-  uint32_t h = hashbytes(s, len);
+namespace {
+
+/* The interned string equal to the len bytes at s, whose hash is h, or null. */
+inline TString *lookup(lua_State *L, const char *s, size_t len, uint32_t h) {
   for (TString *p = L->strt[slotof(L, h)]; p; p = p->hnext)
     if (p->hash == h && p->len == len && memcmp(p->data, s, len) == 0) return p;
-  if (L->strnuse >= L->strsize) luaS_resize(L, L->strsize * 2);
-  TString *ts = (TString *)luaM_allocsized(L, sizeof(TString) + len);
+  return nullptr;
+}
+
+/* Fills in a new string whose len bytes are already in place and enters it
+   in the table, which has room for it. */
+TString *enter(lua_State *L, TString *ts, size_t len, uint32_t h) {
   ts->gch.next = nullptr;
   ts->gch.tt = TSTRING;
   ts->gch.marked = 0;
@@ -117,7 +120,6 @@ TString *luaS_newlstr(lua_State *L, const char *s, size_t len) {
   ts->isglobal = 0;
   ts->len = len;
   setnil(&ts->gval);
-  memcpy(ts->data, s, len);
   ts->data[len] = '\0';
   uint32_t slot = slotof(L, h);
   ts->hnext = L->strt[slot];
@@ -125,6 +127,41 @@ TString *luaS_newlstr(lua_State *L, const char *s, size_t len) {
   L->strnuse++;
   L->nblocks += 1 + (long)(len / 64);
   return ts;
+}
+
+}  // namespace
+
+TString *luaS_newlstr(lua_State *L, const char *s, size_t len) {
+  uint32_t h = hashbytes(s, len);
+  if (TString *p = lookup(L, s, len, h)) return p;
+  if (L->strnuse >= L->strsize) luaS_resize(L, L->strsize * 2);
+  TString *ts = (TString *)luaM_allocsized(L, sizeof(TString) + len);
+  memcpy(ts->data, s, len);
+  return enter(L, ts, len, h);
+}
+
+/* The bytes are joined in the new string's own block, which goes back when
+   the result was interned already. */
+TString *luaS_concat(lua_State *L, const TString *a, const TString *b) {
+  size_t len = a->len + b->len;
+  TString *ts = (TString *)luaM_allocsized(L, sizeof(TString) + len);
+  memcpy(ts->data, a->data, a->len);
+  memcpy(ts->data + a->len, b->data, b->len);
+  uint32_t h = hashbytes(ts->data, len);
+  TString *p = lookup(L, ts->data, len, h);
+  if (!p && L->strnuse >= L->strsize) {
+    try {
+      luaS_resize(L, L->strsize * 2);
+    } catch (...) {
+      luaM_freesized(L, ts, sizeof(TString) + len);
+      throw;
+    }
+  }
+  if (p) {
+    luaM_freesized(L, ts, sizeof(TString) + len);
+    return p;
+  }
+  return enter(L, ts, len, h);
 }
 
 void luaS_free(lua_State *L, TString *s) { luaM_freesized(L, s, sizeof(TString) + s->len); }

@@ -9,6 +9,7 @@ namespace lua32 {
 /* The interned string of these len bytes (NULs allowed): equal bytes give the
    same object, so strings compare by pointer. May allocate and collect. */
 TString *luaS_newlstr(lua_State *L, const char *s, size_t len);
+TString *luaS_concat(lua_State *L, const TString *a, const TString *b);   /* a .. b, interned */
 inline TString *luaS_new(lua_State *L, const char *s) { return luaS_newlstr(L, s, strlen(s)); }
 /* A raw global assignment; the name is listed among the state's globals. */
 inline void luaS_setglobal(lua_State *L, TString *name, const TValue *v) {

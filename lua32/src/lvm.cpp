@@ -177,29 +177,21 @@ bool luaV_compare(lua_State *L, const TValue *a, const TValue *b, int ev) {
   return res.tt != TNIL;
 }
 
-/* a := a .. b */
-void luaV_concat(lua_State *L, TValue *a, const TValue *b) {
+/* a := a .. b, where a and b are the two stack temporaries of the
+   instruction: numbers are turned into strings in place, so that a
+   collection while the result is made still sees them. */
+void luaV_concat(lua_State *L, TValue *a, TValue *b) {
   bool aok = a->tt == TSTRING || a->tt == TNUMBER;
   bool bok = b->tt == TSTRING || b->tt == TNUMBER;
   if (aok && bok) {
-    TValue x = *a, y = *b;
-    luaV_tostring(L, &x);
-    luaV_tostring(L, &y);
-    size_t l1 = x.v.s->len, l2 = y.v.s->len;
-    if (l1 == 0) { *a = y; return; }
-    if (l2 == 0) { *a = x; return; }
-    char small[256];
-    char *buf = l1 + l2 <= sizeof small ? small : (char *)luaM_alloc(L, l1 + l2);
-    memcpy(buf, x.v.s->data, l1);
-    memcpy(buf + l1, y.v.s->data, l2);
-    TString *r;
-    try {
-      r = luaS_newlstr(L, buf, l1 + l2);
-    } catch (...) {
-      if (buf != small) luaM_free(buf);
-      throw;
+    luaV_tostring(L, a);
+    luaV_tostring(L, b);
+    if (b->v.s->len == 0) return;
+    if (a->v.s->len == 0) {
+      *a = *b;
+      return;
     }
-    if (buf != small) luaM_free(buf);
+    TString *r = luaS_concat(L, a->v.s, b->v.s);
     setgc(a, &r->gch, TSTRING);
     return;
   }
