@@ -19,38 +19,6 @@ namespace {
 
 constexpr int LUA_MINSTACK = 20;
 
-/* What a protected call must put back when an error ends it, and what a hook
-   or the error method must leave as it found: the stack top, the running
-   frame, the C block in force and the begun blocks above it, the depth of
-   nested calls, the stack limit (raised while the error method runs) and the
-   error-method flag. One record, so that a field added to the state is saved
-   everywhere or nowhere. */
-class CallState {
- public:
-  explicit CallState(lua_State *L)
-      : top_((int)(L->top - L->stack)), ci_(L->ci), Cstack_(L->Cstack), nblocks_(L->Cblocks.size()),
-        nCcalls_(L->nCcalls), stack_last_(L->stack_last), in_errormethod_(L->in_errormethod) {}
-
-  void restore(lua_State *L) const {
-    L->top = L->stack + top_;
-    L->ci = ci_;
-    L->Cstack = Cstack_;
-    L->Cblocks.resize(nblocks_);
-    L->nCcalls = nCcalls_;
-    L->stack_last = stack_last_;
-    L->in_errormethod = in_errormethod_;
-  }
-
- private:
-  int top_;
-  CallInfo *ci_;
-  CBlock Cstack_;
-  size_t nblocks_;
-  int nCcalls_;
-  TValue *stack_last_;
-  int in_errormethod_;
-};
-
 /* Calls _ERRORMESSAGE with msg, if it is a function; it runs protected, with
    the stack reserve open to it, and whatever it does is undone (an error
    inside it is dropped). Callers test in_errormethod first: the method never

@@ -1,5 +1,6 @@
 /* Interrupt requests: the flag that lua_interrupt sets, the hook, and the
    call of the hook at a safe point. */
+#include "ldo.h"
 #include "linterrupt.h"
 #include "lstate.h"
 
@@ -19,15 +20,11 @@ void luaI_takeinterrupt(lua_State *L) {
   if (!h || !L) return;
   /* the same frame for the hook as the line hook gets: a C block of its own
      above everything the interrupted code holds */
-  CBlock saved = L->Cstack;
-  TValue *savedtop = L->top;
-  size_t nb = L->Cblocks.size();
+  const CallState saved(L);
   int t = (int)(L->top - L->stack);
   L->Cstack = CBlock{t, 0, t};
   h();
-  L->Cstack = saved;
-  L->top = savedtop;
-  L->Cblocks.resize(nb);
+  saved.restore(L);
 }
 
 }  // namespace lua32
