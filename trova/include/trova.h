@@ -75,6 +75,20 @@ const char  *TrovaGetClassName(TrovaHandle *h);
 void  TrovaCancelClose(void);                     /* forget a pending close request */
 void *TrovaGetNativeWidget(TrovaHandle *h);       /* the QWidget that shows an element, or NULL */
 void  TrovaFlush(void);                           /* bring every widget up to date with its element now */
+/* Attributes added to multi-line elements:
+     MODIFIED       "YES" after a user's edit changed the text, "NO" after VALUE is set;
+                    a program sets "NO" (after a save)
+     MODIFIED_CB    int f(TrovaHandle *self, int modified): called when MODIFIED flips
+     UNDOABLEVALUE  (set only) replaces the whole text as one edit that Ctrl+Z undoes
+     CARET_CB       int f(TrovaHandle *self, int line, int column), from 1: called after
+                    every caret move (keys, clicks) and every change of the text
+     SYNTAX         "LUA": Lua 3.2 highlighting; SYNTAXGUTTER "YES": lines may start with
+                    a listing gutter ("012:B| "), drawn quieter and not read as code
+     LINENUMBERS    "YES": a margin of line numbers beside the text (not part of VALUE)
+   The bytes set through VALUE are kept where the user did not edit; typed text
+   comes back as UTF-8, new lines with the text's dominant line end.
+   File dialogs: SUFFIX (e.g. "lua") is added to a saved name without an
+   extension while the dialog's FILTER is the selected filter. */
 /* Find and replace in a multi-line element: a small modeless panel over its
    window (one per element; a later call shows it again). Its edits are user
    edits, as typing is, and "Replace All" is one undoable edit. replace: 0 shows
