@@ -156,7 +156,11 @@ TEST_F(FindReplaceTest, ReplaceAndReplaceAllAreUndoableEdits) {
 
   press("Replace");  // nothing selected yet: finds the first
   EXPECT_EQ(selection(), "1,7:1,8");
+  EXPECT_STREQ(TrovaGetAttribute(textElement(), "MODIFIED"), "NO");
   press("Replace");
+  // A user edit: the text now has unsaved changes.
+  EXPECT_STREQ(TrovaGetAttribute(textElement(), "MODIFIED"), "YES");
+  EXPECT_EQ(std::string(TrovaGetAttribute(notepadDialog(), "TITLE")).back(), '*');
   EXPECT_STREQ(luaNotepadGet(), "local value = 1\nA = a + aa\nprint(a, _a)\n");
   EXPECT_EQ(selection(), "2,5:2,6");
 
