@@ -42,6 +42,7 @@ struct MemoryCase {
   int paneLimit;         // the pane's size limit during the case
   const char *command;   // runs out of memory under the limit
   const char *cleanUp;   // frees what the command left behind
+  bool debugger;         // with the debugger's error method in front of the console's
 };
 
 class Memory : public ConsoleTest, public ::testing::WithParamInterface<MemoryCase> {
@@ -52,6 +53,7 @@ class Memory : public ConsoleTest, public ::testing::WithParamInterface<MemoryCa
   [[noreturn]] void runOutOfMemory() {
     const MemoryCase &c = GetParam();
     luaConsoleOutputSize(c.paneLimit);
+    if (c.debugger) luaDebugCreate("luaConsole", TROVA_CLOSE);
     AddressSpaceLimit limit(mappedBytes() + (size_t{256} << 20));
     clear();
     enter(c.command);
@@ -79,13 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The interpreter's allocations fail; the windows must go on after its report.
         MemoryCase{"LuaCodeFillsTheMemory", 32768, "t={} i=0 while 1 do i=i+1 t[i]={i} end",
-                   "t = nil collectgarbage()"},
+                   "t = nil collectgarbage()", false},
+        MemoryCase{"LuaCodeFillsTheMemoryUnderTheDebugger", 32768,
+                   "t={} i=0 while 1 do i=i+1 t[i]={i} end", "t = nil collectgarbage()", true},
         // The value fits in Lua but not in the pane's text model and element.
         MemoryCase{"ThePaneCannotTakeAResult", 1 << 30, "strrep('x', 120000000)",
-                   "collectgarbage()"},
+                   "collectgarbage()", false},
         // The same for a line that print writes.
         MemoryCase{"ThePaneCannotTakeAPrintedLine", 1 << 30, "print(strrep('x', 120000000))",
-                   "collectgarbage()"}),
+                   "collectgarbage()", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
