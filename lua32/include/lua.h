@@ -1,4 +1,17 @@
-/* Lua 3.2 C API: one global interpreter state, values exchanged through handles. */
+/* Lua 3.2 C API: one global interpreter state, values exchanged through handles.
+
+   Misuse is answered, never a crash:
+   - Before lua_open and after lua_close, a function that acts on the state
+     writes "API error - NAME called with no open state" to standard error,
+     does nothing and returns LUA_NOOBJECT, 0, NULL or status 1; functions
+     that only look at a handle answer as for LUA_NOOBJECT. lua_close and
+     lua_endblock do nothing; lua_error writes its message and exits.
+   - lua_close while Lua code runs (from a C function, a hook, a gc method)
+     is the error "API error - lua_close called while Lua code is running".
+   - A NULL global or event name is the error "API error - NULL global name"
+     or "API error - NULL event name".
+   - A handle whose block has ended counts as LUA_NOOBJECT.
+   - lua_endblock without lua_beginblock is ignored. */
 #ifndef LUA_H
 #define LUA_H
 
