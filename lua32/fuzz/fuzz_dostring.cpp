@@ -1,5 +1,7 @@
 // Feeds arbitrary text to lua_dostring in a fresh state, with the standard
-// string and math libraries, under a step limit, and closes the state.
+// string and math libraries, under a step limit, and closes the state. The
+// first byte chooses: bit 0 debug information, bit 1 a line limit, bit 2 a
+// collection at every call.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +20,11 @@ int lines;
 void line_limit(int) {
   if (++lines > 20000) lua_error(nullptr);
 }
+
+// A full collection at every function entry: anything the interpreter or a
+// library keeps only in a C variable across a call is freed at once, and
+// the sanitizer sees the next use.
+void collect_at_call(lua_Function, char *, int) { lua_collectgarbage(0); }
 
 }  // namespace
 
@@ -42,12 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   lua_setdebug(data[0] & 1);
   lines = 0;
   if (data[0] & 2) lua_setlinehook(line_limit);
+  if (data[0] & 4) lua_setcallhook(collect_at_call);
   luaI_fuzzsteps = 200000;
   lua_dostring(chunk.c_str());
   lua_beginblock();
   lua_dobuffer(chunk.data(), static_cast<int>(chunk.size()), "fuzz");
   lua_endblock();
   lua_setlinehook(nullptr);
+  lua_setcallhook(nullptr);
   lua_close();
   return 0;
 }
