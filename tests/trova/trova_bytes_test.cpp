@@ -77,6 +77,36 @@ TEST_F(BytesUndoTest, UndoingEveryEditBringsTheSetBytesBack) {
     EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), set);
 }
 
+// Deleting a character or a line end that typing would not give back, then
+// undoing, restores its own bytes; so does pasting a cut text back.
+TEST_F(BytesUndoTest, UndoneDeletionAndPastedCutGiveTheirOwnBytesBack) {
+    const char *set = "a\xE9" "b\r\nc\nd\r\n";
+    TrovaHandle *ml = TrovaMultiLine(nullptr);
+    showInDialog(ml);
+    TrovaStoreAttribute(ml, "VALUE", set);
+    trovatest::pump();
+    struct { const char *caret; int key; Qt::KeyboardModifiers mods; const char *after; } steps[] = {
+        {"1,2", Qt::Key_Delete, Qt::NoModifier, "ab\r\nc\nd\r\n"},     // the 8-bit character
+        {"2,2", Qt::Key_Delete, Qt::NoModifier, "a\xE9" "b\r\ncd\r\n"},  // the lone LF
+        {"2,1", Qt::Key_Backspace, Qt::NoModifier, "a\xE9" "bc\nd\r\n"},  // a CR LF
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.caret);
+        TrovaSetAttribute(ml, "CARET", s.caret);
+        trovatest::key(ml, s.key, s.mods);
+        EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), s.after);
+        trovatest::key(ml, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), set);
+    }
+    // Cut the first two lines, paste them at the end.
+    TrovaSetAttribute(ml, "SELECTION", "1,1:3,1");
+    trovatest::key(ml, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), "d\r\n");
+    TrovaSetAttribute(ml, "CARET", "65535,65535");
+    trovatest::key(ml, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(str(TrovaGetAttribute(ml, "VALUE")), "d\r\na\xE9" "b\r\nc\n");
+}
+
 // A large text: an edit near its end costs one line's walk, and the bytes
 // before and after stay as they were.
 TEST_F(BytesUndoTest, EditInALargeTextTouchesOnlyItsLine) {

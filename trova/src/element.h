@@ -48,6 +48,10 @@ struct TextModel {
         std::string bytes;
     };
     std::vector<Snapshot> snapshots;
+    // Texts the user removed whose bytes a re-encoding would not give back
+    // (8-bit characters, a line's own line end): an undo, or a paste of the
+    // same text, puts those bytes back. Newest last.
+    std::vector<Snapshot> removed;
     QPointer<class QSyntaxHighlighter> highlighter;  // SYNTAX: owned by the widget's document
     bool syncPosted = false;
     long long lastSyncMs = -1000000;  // when the widget last caught up

@@ -88,6 +88,31 @@ void keepLinesAsShown(TextModel &m, QTextDocument *doc, int first, int last) {
     if (decoded != shown) m.value.replace(from, to - from, encodeTyped(shown, m.crlf));
 }
 
+// Removed texts remembered for their bytes: the latest few, each of a size
+// an undo step of typing or a cut reaches, not whole large texts.
+const size_t maxRemoved = 32;
+const size_t maxRemovedBytes = 1 << 20;
+
+void rememberRemoved(TextModel &m, const QString &shown, size_t from, size_t to) {
+    if (shown.isEmpty()) return;
+    // The latest removal of a text decides its bytes: older ones of the same text go.
+    for (auto it = m.removed.begin(); it != m.removed.end();)
+        it = it->shown == shown ? m.removed.erase(it) : std::next(it);
+    if (to - from > maxRemovedBytes) return;
+    std::string bytes = m.value.substr(from, to - from);
+    if (bytes == encodeTyped(shown, m.crlf)) return;  // typing it again gives the same bytes
+    if (m.removed.size() >= maxRemoved) m.removed.erase(m.removed.begin());
+    m.removed.push_back({shown, std::move(bytes)});
+}
+
+// The bytes of text the user puts in: those it had when it was removed, if
+// it was, else the typed encoding.
+std::string insertedBytes(const TextModel &m, const QString &inserted) {
+    for (auto it = m.removed.rbegin(); it != m.removed.rend(); ++it)
+        if (it->shown == inserted) return it->bytes;
+    return encodeTyped(inserted, m.crlf);
+}
+
 // A few of the latest whole texts are enough: undo reaches further back
 // only through the user's own edits, whose bytes are typed ones anyway.
 const size_t maxSnapshots = 6;
@@ -130,10 +155,11 @@ void mlDocumentChanged(TrovaHandle *h, int pos, int removed, int added) {
     // changes them here. Each step either completes or leaves the model as
     // it was when memory runs out, without a copy of the whole text per key.
     bool user = !h->internalChange;
-    std::string bytes = user ? encodeTyped(inserted, m.crlf) : std::string();
+    std::string bytes = user ? insertedBytes(m, inserted) : std::string();
     size_t from = user ? byteOfShown(m, doc, at) : 0;
     size_t to = user ? advanceShown(m.value, from, gone) : 0;
     QString removedText = m.shown.mid(at, gone);
+    if (user) rememberRemoved(m, removedText, from, to);
     m.shown.replace(at, gone, inserted);
     if (user) {
         try {

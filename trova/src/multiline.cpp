@@ -237,6 +237,7 @@ void mlSetValue(TrovaHandle *h, const char *v) {
     m.modelStale = false;
     m.widgetStale = true;
     m.snapshots.clear();  // the widget's undo history goes with the new text
+    m.removed.clear();
     scheduleSync(h);
     mlSetModified(h, false);
     mlNotifyCaret(h);
