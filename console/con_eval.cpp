@@ -88,16 +88,25 @@ void runCommand(const char *command, Echo echo, bool typed);
 
 // Nothing of the text runs: the call hook ends the chunk as it is entered,
 // before its first instruction. The debugger's hooks are out meanwhile, so it
-// sees nothing of the check.
+// sees nothing of the check. A check may run nested in another (a command
+// typed while the interrupt hook lets the toolkit run), so each one puts the
+// outer check's record back.
 bool conCompiles(const std::string &text, std::string *error) {
   if (text.size() > static_cast<size_t>(INT_MAX)) return false;
-  console::ErrorMethodSwap recording(recordCheckError);
-  console::DebugHooksSwap hooks(nullptr, endCheckAtEntry);
-  checkEnteredChunk = false;
-  checkError = error;
-  lua_dobuffer(text.data(), static_cast<int>(text.size()), kCheckName);
-  checkError = nullptr;
-  return checkEnteredChunk;
+  const bool outerEntered = checkEnteredChunk;
+  std::string *const outerError = checkError;
+  bool entered;
+  {
+    console::ErrorMethodSwap recording(recordCheckError);
+    console::DebugHooksSwap hooks(nullptr, endCheckAtEntry);
+    checkEnteredChunk = false;
+    checkError = error;
+    lua_dobuffer(text.data(), static_cast<int>(text.size()), kCheckName);
+    entered = checkEnteredChunk;
+  }
+  checkEnteredChunk = outerEntered;
+  checkError = outerError;
+  return entered;
 }
 
 namespace {
