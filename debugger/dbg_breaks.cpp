@@ -1,41 +1,35 @@
-// Breakpoints: a table indexed by line number holding the names of the sources
-// that break at that line, the marks in the listing and the breakpoint menu.
+// Breakpoints: a list ordered by line, with per source the number of stops
+// at each line, which is what the line hook tests; conditions and hit counts;
+// the marks and colours of the listing.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
+#include <algorithm>
+
+#include "dbg_guards.h"
 #include "dbg_state.h"
 
 using namespace dbg;
 
 namespace {
 
-bool lineHasSlot(int line) { return line >= 1 && line < kBreakLines; }
+// Colours of the listing's lines.
+const char *const kPausedColor = "255 236 140";
+const char *const kBreakColor = "255 200 200";
+const char *const kConditionColor = "255 218 170";
 
-// Removes entry i of the line's slot: the slot's last name takes its place.
-void removeFromSlot(int line, int i) {
-  BreakSlot &slot = breaks.table[line];
-  free(slot.files[i]);
-  if (slot.fileCount == 1) {
-    slot.files[i] = nullptr;
-  } else {
-    slot.files[i] = slot.files[slot.fileCount - 1];
-    slot.files[slot.fileCount - 1] = nullptr;
-  }
-  slot.fileCount -= 1;
-  breaks.count -= 1;
+// Adds n stops at the line of the source (n may be negative).
+void countStops(const std::string &file, int line, int n) {
+  std::vector<int> &lines = breaks.stops[file];
+  if (static_cast<size_t>(line) >= lines.size()) lines.resize(static_cast<size_t>(line) + 1, 0);
+  lines[line] += n;
+  if (n < 0 && std::all_of(lines.begin(), lines.end(), [](int c) { return c == 0; })) breaks.stops.erase(file);
+  dbgRefreshCurrentBreaks();
 }
 
-// Adds a copy of name at the line; 0 when the line has no room left.
-int addToSlot(int line, const char *name) {
-  BreakSlot &slot = breaks.table[line];
-  if (slot.fileCount >= kBreakFilesPerLine) return 0;
-  slot.files[slot.fileCount] = utlStrDup(name);
-  slot.fileCount += 1;
-  breaks.count += 1;
-  return 1;
-}
+bool ofCurrentFile(const Breakpoint &b) { return b.file == engine.currentFile; }
 
 // Position of the mark character of a line in a listing, or NULL.
 char *findMark(char *listing, int line) {
@@ -46,181 +40,183 @@ char *findMark(char *listing, int line) {
   return at ? at + std::strlen(prefix) : nullptr;
 }
 
-const char *kTooMany = "Too many breakpoints at this line.";
+void forget(Breakpoint &b) {
+  if (b.compiledRef != -1 && lua_state) lua_unref(b.compiledRef);
+  b.compiledRef = -1;
+}
+
+// Whether one breakpoint holds at this arrival; a failing condition holds and
+// leaves its error as the note of the pause.
+bool holds(Breakpoint &b, int line) {
+  if (!b.condition.empty()) {
+    LuaBlock block;
+    lua_Object value = LUA_NOOBJECT;
+    std::string error;
+    if (!dbgEvaluate(0, b.condition, &value, &error, &b.compiledRef, &b.compiledFor)) {
+      char where[64];
+      std::snprintf(where, sizeof where, "Condition at line %d failed: ", line);
+      engine.pauseNote = where + error;
+      return true;
+    }
+    if (lua_isnil(value)) return false;
+  }
+  b.hits += 1;
+  return b.hitTarget == 0 || b.hits == b.hitTarget;
+}
 
 }  // namespace
 
-int dbgFindBreak(const char *file, int line) {
-  if (!lineHasSlot(line)) return -1;
-  const BreakSlot &slot = breaks.table[line];
-  for (int i = 0; i < slot.fileCount; ++i)
-    if (std::strcmp(slot.files[i], file) == 0) return i;
-  return -1;
+std::string dbgCanonicalName(const char *name) {
+  char *full = utlFullPath(name ? name : "");
+  std::string result = full ? full : "";
+  free(full);
+  if (result.empty()) return result;
+  if (char *real = realpath(result.c_str(), nullptr)) {
+    result = real;
+    free(real);
+  }
+  return result;
+}
+
+void dbgRefreshCurrentBreaks() {
+  auto it = breaks.stops.find(engine.currentFile);
+  breaks.current = it == breaks.stops.end() ? nullptr : &it->second;
 }
 
 int dbgIsBreakLine(int line) {
-  if (breaks.count == 0 || !lineHasSlot(line) || breaks.table[line].fileCount == 0) return 0;
-  return dbgFindBreak(engine.currentFile.c_str(), line) != -1;
+  if (!breaks.stopsAt(line)) return 0;
+  for (const Breakpoint &b : breaks.list)
+    if (b.line == line && ofCurrentFile(b)) return 1;
+  return 0;
 }
 
-void dbgToggleBreak(int line) {
-  if (!lineHasSlot(line)) return;
-  int i = dbgFindBreak(engine.currentFile.c_str(), line);
-  if (i == -1) {
-    if (!addToSlot(line, engine.currentFile.c_str())) TrovaMessage("Error!", kTooMany);
-  } else {
-    removeFromSlot(line, i);
+bool dbgStopHolds(int line) {
+  if (breaks.runTo && breaks.runToLine == line && breaks.runToFile == engine.currentFile) return true;
+  bool any = false;
+  for (Breakpoint &b : breaks.list) {
+    if (b.line != line || !ofCurrentFile(b)) continue;
+    if (b.plain()) return true;
+    if (holds(b, line)) any = true;
   }
+  return any;
 }
 
-namespace {
-
-// A new listing loses the selection, which shows the paused line: a listing
-// that differs only in its marks takes the same selection again.
-void storeMarkedListing(const char *listing) {
-  const char *selection = TrovaGetAttribute(views.sourceView, "SELECTION");
-  char *kept = selection ? utlStrDup(selection) : nullptr;
-  TrovaStoreAttribute(views.sourceView, "VALUE", listing);
-  if (kept) TrovaStoreAttribute(views.sourceView, "SELECTION", kept);
-  free(kept);
-}
-
-}  // namespace
-
-void dbgMarkBreakLine(int line) {
-  const char *value = TrovaGetAttribute(views.sourceView, "VALUE");
-  if (!value) return;
-  char *copy = utlStrDup(value);
-  char *mark = findMark(copy, line);
-  if (mark && *mark) {
-    *mark = dbgIsBreakLine(line) ? 'B' : ' ';
-    storeMarkedListing(copy);
+char dbgMarkChar(int line) {
+  char mark = ' ';
+  if (!breaks.stopsAt(line)) return mark;
+  for (const Breakpoint &b : breaks.list) {
+    if (b.line != line || !ofCurrentFile(b)) continue;
+    if (!b.plain()) return 'C';
+    mark = 'B';
   }
-  free(copy);
+  return mark;
 }
 
-void dbgFreeBreaks() {
-  int freed = 0;
-  for (int line = 0; line < kBreakLines && freed < breaks.count; ++line) {
-    BreakSlot &slot = breaks.table[line];
-    for (int i = 0; i < slot.fileCount; ++i) {
-      free(slot.files[i]);
-      slot.files[i] = nullptr;
-      ++freed;
-    }
-    slot.fileCount = 0;
-  }
-  breaks.count = 0;
+void dbgColorLines() {
+  TrovaClearLineColors(views.sourceView);
+  // Only a listing of the current file shows its breakpoints.
+  if (views.shownSource.empty()) return;
+  for (const Breakpoint &b : breaks.list)
+    if (ofCurrentFile(b))
+      TrovaSetLineColor(views.sourceView, b.line, dbgMarkChar(b.line) == 'C' ? kConditionColor : kBreakColor);
+  if (views.pausedLine > 0) TrovaSetLineColor(views.sourceView, views.pausedLine, kPausedColor);
 }
 
-void dbgListBreaks(char **out) {
-  int k = 0;
-  for (int line = 0; line < kBreakLines && k < breaks.count; ++line) {
-    const BreakSlot &slot = breaks.table[line];
-    for (int i = 0; i < slot.fileCount && k < breaks.count; ++i) {
-      // The title of a string chunk's name can be long: no fixed buffer.
-      char *title = utlGetFileTitle(slot.files[i]);
-      char number[16];
-      std::snprintf(number, sizeof number, "%03d", line);
-      std::string text = std::string("Line ") + number + " of " + title;
-      out[k++] = utlStrDup(text.c_str());
-      free(title);
-    }
-  }
+void dbgAddBreak(const std::string &file, bool isFile, int line) {
+  Breakpoint b;
+  b.file = file;
+  b.isFile = isFile;
+  b.line = line;
+  auto at = std::upper_bound(breaks.list.begin(), breaks.list.end(), line,
+                             [](int l, const Breakpoint &e) { return l < e.line; });
+  breaks.list.insert(at, std::move(b));
+  breaks.count = static_cast<int>(breaks.list.size());
+  countStops(file, line, 1);
 }
 
 void dbgRemoveBreakAt(int index) {
-  if (index < 0) return;
-  int k = 0;
-  for (int line = 0; line < kBreakLines && k < breaks.count; ++line) {
-    const BreakSlot &slot = breaks.table[line];
-    if (index >= k + slot.fileCount) {
-      k += slot.fileCount;
-      continue;
-    }
-    int i = index - k;
-    bool current = std::strcmp(slot.files[i], engine.currentFile.c_str()) == 0;
-    removeFromSlot(line, i);
-    if (current) dbgMarkBreakLine(line);
+  if (index < 0 || index >= breaks.count) return;
+  Breakpoint &b = breaks.list[index];
+  const bool current = ofCurrentFile(b);
+  const int line = b.line;
+  const std::string file = b.file;
+  forget(b);
+  breaks.list.erase(breaks.list.begin() + index);
+  breaks.count = static_cast<int>(breaks.list.size());
+  countStops(file, line, -1);
+  if (current) dbgMarkBreakLine(line);
+}
+
+int dbgFindBreakIndex(const std::string &file, int line) {
+  for (int i = 0; i < breaks.count; ++i)
+    if (breaks.list[i].line == line && breaks.list[i].file == file) return i;
+  return -1;
+}
+
+bool dbgCurrentLineCanStop(int line) {
+  // Nothing shown: nothing to judge the line by.
+  if (engine.currentFile.empty()) return true;
+  if (views.shownIsFile) {
+    char *text = utlLoadTextFile(engine.currentFile.c_str());
+    if (!text) return true;
+    bool code = dbgLineHoldsCode(text, line);
+    free(text);
+    return code;
+  }
+  return dbgLineHoldsCode(engine.currentFile.c_str(), line);
+}
+
+void dbgToggleBreak(int line) {
+  if (line < 1) return;
+  int i = dbgFindBreakIndex(engine.currentFile, line);
+  if (i != -1) {
+    dbgRemoveBreakAt(i);
     return;
   }
-}
-
-int luaDebugBreakpoints(TrovaHandle *) {
-  const char *removable = breaks.count > 0 ? "ACTIVE=YES" : "ACTIVE=NO";
-  TrovaHandle *add = TrovaItem("Add File...", "luaDebugAddBreakDlg");
-  TrovaHandle *remove = TrovaItem("Remove...", "luaDebugRemoveBreakDlg");
-  TrovaSetAttributes(remove, removable);
-  TrovaHandle *removeAll = TrovaItem("Remove All", "luaDebugRemoveAllBreaks");
-  TrovaSetAttributes(removeAll, removable);
-  TrovaHandle *menu = TrovaMenu(add, remove, removeAll, nullptr);
-  TrovaPopup(menu, -5, -5);  // at the mouse pointer
-  TrovaDestroy(menu);
-  return TROVA_DEFAULT;
-}
-
-int luaDebugAddBreakDlg(TrovaHandle *) {
-  char name[UTL_LUAFILE_BUFSIZE] = "*.lua";
-  if (!utlGetLuaFile(name, 0)) return TROVA_DEFAULT;
-  int line = 1;
-  if (TrovaScanf("Add Break\nline = %5.5%d\n", &line) != 1) return TROVA_DEFAULT;
-  char *text = utlLoadTextFile(name);
-  if (!text) {
-    TrovaMessage("Error!", "Invalid filename.");
-    return TROVA_DEFAULT;
+  if (!dbgCurrentLineCanStop(line)) {
+    TrovaMessage("Error!", kNeverStops);
+    return;
   }
-  int lines = utlStrLines(text);
-  free(text);
-  // Lines past the table cannot carry a breakpoint.
-  if (line < 1 || line > lines || !lineHasSlot(line)) {
-    TrovaMessage("Error!", "Invalid line number.");
-    return TROVA_DEFAULT;
-  }
-  if (!addToSlot(line, name)) {
-    TrovaMessage("Error!", kTooMany);
-    return TROVA_DEFAULT;
-  }
-  if (std::strcmp(name, engine.currentFile.c_str()) == 0) dbgMarkBreakLine(line);
-  return TROVA_DEFAULT;
+  dbgAddBreak(engine.currentFile, views.shownIsFile, line);
 }
 
-int luaDebugRemoveBreakDlg(TrovaHandle *) {
-  int count = breaks.count;
-  std::vector<char *> list(count > 0 ? count : 1, nullptr);
-  dbgListBreaks(list.data());
-  int choice = TrovaListDialog(1, "Remove Break", count, const_cast<const char **>(list.data()),
-                               0, 30, 10, nullptr);
-  for (int i = 0; i < count; ++i) free(list[i]);
-  if (choice != -1) dbgRemoveBreakAt(choice);
-  return TROVA_DEFAULT;
-}
-
-int luaDebugRemoveAllBreaks(TrovaHandle *) {
-  dbgFreeBreaks();
+void dbgMarkBreakLine(int line) {
   const char *value = TrovaGetAttribute(views.sourceView, "VALUE");
-  if (!value || !*value) return TROVA_DEFAULT;
-  char *copy = utlStrDup(value);
-  bool changed = false;
-  for (char *line = copy; line && *line;) {
-    char *p = line;
-    while (*p >= '0' && *p <= '9') ++p;
-    if (p != line && *p == ':' && p[1] == 'B') {
-      p[1] = ' ';
-      changed = true;
+  if (value) {
+    char *copy = utlStrDup(value);
+    char *mark = findMark(copy, line);
+    if (mark && *mark && *mark != dbgMarkChar(line)) {
+      *mark = dbgMarkChar(line);
+      dbgStoreMarkedListing(copy);
     }
-    char *next = std::strchr(line, '\n');
-    line = next ? next + 1 : nullptr;
+    free(copy);
   }
-  if (changed) storeMarkedListing(copy);
-  free(copy);
-  return TROVA_DEFAULT;
+  dbgColorLines();
 }
 
-int luaDebugBreakAtCaretLine(TrovaHandle *) {
-  int line = 1;
-  const char *caret = TrovaGetAttribute(views.sourceView, "CARET");
-  if (!caret || std::sscanf(caret, "%d", &line) != 1) line = 1;
-  dbgToggleBreak(line);
-  dbgMarkBreakLine(line);
-  return TROVA_DEFAULT;
+void dbgFreeBreaks() {
+  for (Breakpoint &b : breaks.list) forget(b);
+  breaks.list.clear();
+  breaks.count = 0;
+  breaks.stops.clear();
+  breaks.runTo = false;
+  dbgRefreshCurrentBreaks();
+}
+
+void dbgResetHits() {
+  for (Breakpoint &b : breaks.list) b.hits = 0;
+}
+
+void dbgClearRunTo() {
+  if (!breaks.runTo) return;
+  breaks.runTo = false;
+  countStops(breaks.runToFile, breaks.runToLine, -1);
+}
+
+void dbgSetRunTo(int line) {
+  dbgClearRunTo();
+  breaks.runTo = true;
+  breaks.runToFile = engine.currentFile;
+  breaks.runToLine = line;
+  countStops(breaks.runToFile, line, 1);
 }

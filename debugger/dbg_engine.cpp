@@ -71,14 +71,11 @@ void dbgForgetCachedSource() {
 }
 
 void dbgReplaceCurrentFile(const char *name, int isFile) {
-  if (isFile) {
-    char *full = utlFullPath(name);
-    engine.currentFile = full ? full : "";
-    free(full);
-  } else {
-    engine.currentFile = name;
-  }
+  // Breakpoints are keyed by a file's canonical name, so that a file reached
+  // by another path (relative, with "./", through a link) still stops.
+  engine.currentFile = isFile ? dbgCanonicalName(name) : std::string(name);
   dbgForgetCachedSource();
+  dbgRefreshCurrentBreaks();
 }
 
 void dbgLoopStepInHook() {
@@ -90,6 +87,10 @@ void dbgSetState(State state) {
     // Only recorded: the line hook acts on it at the next line.
     engine.state = Stopping;
     return;
+  }
+  if (state == Inactive || state == Active || state == Paused) {
+    dbgClearRunTo();
+    dbgStepRestore();
   }
   switch (state) {
     case Inactive:
@@ -117,6 +118,9 @@ void dbgSetState(State state) {
   TrovaHandle *const controls[6] = {views.stopButton, views.stepButton, views.pauseButton,
                                     views.playButton, views.curLineButton, views.breakButton};
   for (int i = 0; i < 6; ++i) TrovaSetAttribute(controls[i], "ACTIVE", kActivity[row][i]);
+  // Run to cursor goes with "->" and "B": only a pause has a place to run from.
+  TrovaSetAttribute(views.runToButton, "ACTIVE", kActivity[row][4]);
+  if (state == Inactive || state == Active) dbgUpdateWatches();
 }
 
 namespace {
@@ -178,16 +182,45 @@ inline __attribute__((always_inline)) void checkLine(int line) {
     }
     engine.levelChanged = false;
   }
-  // With no breakpoint at all there is nothing to look up.
-  if (breaks.count != 0 && dbgIsBreakLine(line)) dbgSetState(Paused);
+  if (breaks.stopsAt(line) && dbgStopHolds(line)) dbgSetState(Paused);
 }
 
 }  // namespace
 
-void dbgPauseLoop(int level, int line) {
+namespace {
+
+// Shows a note above the listing for as long as the pause lasts.
+class NoteShown {
+ public:
+  explicit NoteShown(const std::string &note) : shown_(!note.empty()) {
+    if (!shown_) return;
+    TrovaStoreAttribute(views.errorLabel, "TITLE", note.c_str());
+    TrovaSetAttribute(views.errorLabel, "VISIBLE", "YES");
+  }
+  ~NoteShown() {
+    if (!shown_ || !views.errorLabel) return;  // nothing shown, or the window went
+    TrovaSetAttribute(views.errorLabel, "VISIBLE", "NO");
+    TrovaSetAttribute(views.errorLabel, "TITLE", "");
+  }
+  NoteShown(const NoteShown &) = delete;
+  NoteShown &operator=(const NoteShown &) = delete;
+
+ private:
+  bool shown_;
+};
+
+}  // namespace
+
+void dbgPauseLoop(int level, int line, const std::string &note) {
+  const std::string shownNote = note.empty() ? engine.pauseNote : note;
+  engine.pauseNote.clear();
+  NoteShown noteShown(shownNote);
   dbgShowLevelLine(level, line);
   dbgUpdateStack();
   if (level > 0) dbgSelectLevel(level);
+  views.pausedLine = line;
+  dbgColorLines();
+  dbgUpdateWatches();
   removeHooks();
   utlRunPause(1);   // no code of the run executes: Esc in the console is the console's again
   while (engine.state == Paused) {
@@ -197,6 +230,10 @@ void dbgPauseLoop(int level, int line) {
     if (engine.state == Paused) usleep(500);
   }
   utlRunPause(0);
+  if (views.dialog) {
+    views.pausedLine = 0;
+    dbgColorLines();
+  }
   // Switched off during the pause: the command goes on without the debugger.
   if (engine.state != Inactive) installHooks();
 }
@@ -242,7 +279,7 @@ void dbgCheckLine(int line) { checkLine(line); }
 // return here at once, with no frame to build; every other line goes through
 // the whole hook.
 void dbgLineHook(int line) {
-  if (engine.state == Running && !engine.levelChanged && breaks.count == 0 && engine.animateDelay == 0 &&
+  if (engine.state == Running && !engine.levelChanged && !breaks.stopsAt(line) && engine.animateDelay == 0 &&
       !engine.unwinding && views.dialog && engine.linesSinceLoopStep + 1 < kLinesPerLoopStep) {
     ++engine.linesSinceLoopStep;
     return;
@@ -267,6 +304,7 @@ void dbgCallHook(lua_Function func, char *, int) {
     // A new command: a source seen by the last one may be gone by now.
     engine.unwinding = false;
     dbgForgetCachedSource();
+    dbgResetHits();
     dbgSetState(Paused);
     stepping.counting = true;
     stepping.markDepth = 0;

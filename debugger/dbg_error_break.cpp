@@ -37,22 +37,6 @@ int raisingLevel(int *line) {
   }
 }
 
-// Shows the error above the listing for as long as the pause lasts.
-class ErrorShown {
- public:
-  explicit ErrorShown(const char *message) {
-    TrovaStoreAttribute(views.errorLabel, "TITLE", (std::string("Error: ") + message).c_str());
-    TrovaSetAttribute(views.errorLabel, "VISIBLE", "YES");
-  }
-  ~ErrorShown() {
-    if (!views.errorLabel) return;  // the window went during the pause
-    TrovaSetAttribute(views.errorLabel, "VISIBLE", "NO");
-    TrovaSetAttribute(views.errorLabel, "TITLE", "");
-  }
-  ErrorShown(const ErrorShown &) = delete;
-  ErrorShown &operator=(const ErrorShown &) = delete;
-};
-
 }  // namespace
 
 void dbgErrorHook(const char *message) {
@@ -60,11 +44,8 @@ void dbgErrorHook(const char *message) {
   int line = 0;
   const int level = raisingLevel(&line);
   if (level < 0) return;
-  {
-    ErrorShown shown(message ? message : "");
-    dbgSetState(Paused);
-    dbgPauseLoop(level, line);
-  }
+  dbgSetState(Paused);
+  dbgPauseLoop(level, line, std::string("Error: ") + (message ? message : ""));
   // Stop (or a close request) ends the command here; the error's own report
   // is not given, as for a stop at any other line.
   if (engine.state == Stopping) dbgStopCommand();

@@ -32,6 +32,30 @@ int selectedLocal() {
 // The error method that reports nothing, while an entered expression is tried.
 void dbgSilentError() {}
 
+// Sets the local to the value of the entry; true when it changed. The
+// expression runs silently; afterwards the method that was in force comes
+// back, which is the console's silent one while a command's expression trial
+// is paused, so the trial's own errors stay silent.
+bool assignLocal(lua_Function func, int local, const std::string &localName, const char *entry) {
+  ErrorMethodSwap silent(dbgSilentError);
+  const std::string chunk = std::string("return ") + entry;
+  lua_Object result = LUA_NOOBJECT;
+  if (lua_dostring(chunk.c_str()) == 0) result = lua_lua2C(1);
+  if (result == LUA_NOOBJECT) {
+    // A failed expression, or one that gives no value (an empty entry).
+    TrovaMessage("Error!", "Invalid Expression.");
+    return false;
+  }
+  lua_pushobject(result);
+  if (lua_setlocal(func, local) != 1) {
+    TrovaMessage("Error!", "Can not set local variable.");
+    return false;
+  }
+  setItem(local, itemText(localName.c_str(), result).c_str());
+  TrovaSetfAttribute(views.localsList, "VALUE", "%d", local);
+  return true;
+}
+
 }  // namespace
 
 const char *dbgValueText(lua_Object value) {
@@ -120,24 +144,6 @@ int luaDebugSetLocal(TrovaHandle *) {
 
   if (TrovaScanf(format.c_str(), entry) != 1) return TROVA_DEFAULT;
 
-  // The expression runs silently; afterwards the method that was in force comes
-  // back, which is the console's silent one while a command's expression trial
-  // is paused, so the trial's own errors stay silent.
-  ErrorMethodSwap silent(dbgSilentError);
-  const std::string chunk = std::string("return ") + entry;
-  lua_Object result = LUA_NOOBJECT;
-  if (lua_dostring(chunk.c_str()) == 0) result = lua_lua2C(1);
-  if (result == LUA_NOOBJECT) {
-    // A failed expression, or one that gives no value (an empty entry).
-    TrovaMessage("Error!", "Invalid Expression.");
-  } else {
-    lua_pushobject(result);
-    if (lua_setlocal(func, local) == 1) {
-      setItem(local, itemText(localName.c_str(), result).c_str());
-      TrovaSetfAttribute(views.localsList, "VALUE", "%d", local);
-    } else {
-      TrovaMessage("Error!", "Can not set local variable.");
-    }
-  }
+  if (assignLocal(func, local, localName, entry)) dbgUpdateWatches();
   return TROVA_DEFAULT;
 }

@@ -25,6 +25,7 @@ void dbgSetSourceText(const char *name, const char *text, int isFile) {
   TrovaSetAttribute(views.breakButton, "ACTIVE", "YES");
   // name may be the text the listing shows now: copied before it changes.
   views.shownSource = name;
+  views.shownIsFile = isFile != 0;
   dbgReplaceCurrentFile(name, isFile);
 
   char *firstLine = utlStrDupUntil(views.shownSource.c_str(), '\n');
@@ -34,6 +35,7 @@ void dbgSetSourceText(const char *name, const char *text, int isFile) {
   if (!text) return;
   if (!*text) {
     TrovaSetAttribute(views.sourceView, "VALUE", "");
+    dbgColorLines();
     return;
   }
 
@@ -48,8 +50,7 @@ void dbgSetSourceText(const char *name, const char *text, int isFile) {
   for (int number = 1;; ++number) {
     int len = 0;
     const char *next = utlGetLine(p, &len);
-    out += std::snprintf(out, size - (out - listing), "%03d:%c| ", number,
-                         dbgIsBreakLine(number) ? 'B' : ' ');
+    out += std::snprintf(out, size - (out - listing), "%03d:%c| ", number, dbgMarkChar(number));
     for (const char *c = p; c < next && *c && *c != '\n'; ++c)
       if (*c != '\r') *out++ = *c;
     *out++ = '\n';
@@ -59,6 +60,16 @@ void dbgSetSourceText(const char *name, const char *text, int isFile) {
   *out = '\0';
   TrovaStoreAttribute(views.sourceView, "VALUE", listing);
   free(listing);
+  dbgColorLines();
+}
+
+// A new listing loses the selection, which shows the paused line: a listing
+// that differs only in its marks takes the same selection again.
+void dbgStoreMarkedListing(const char *listing) {
+  const char *selection = TrovaGetAttribute(views.sourceView, "SELECTION");
+  std::string kept = selection ? selection : "";
+  TrovaStoreAttribute(views.sourceView, "VALUE", listing);
+  if (!kept.empty()) TrovaStoreAttribute(views.sourceView, "SELECTION", kept.c_str());
 }
 
 void dbgLoadSource(const char *source, int linedefined) {

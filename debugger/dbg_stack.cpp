@@ -185,8 +185,11 @@ void dbgPrintStack(int firstLevel) {
 
 int luaDebugSelectFunc(TrovaHandle *, char *, int item, int state) {
   if (state == 1) {
-    LuaBlock block;
-    dbgUpdateLocals(lua_stackedfunction(item - 1));
+    {
+      LuaBlock block;
+      dbgUpdateLocals(lua_stackedfunction(item - 1));
+    }
+    dbgUpdateWatches();
   }
   return TROVA_DEFAULT;
 }

@@ -1,7 +1,4 @@
 // The one instance of each of the debugger's module objects.
-#include <algorithm>
-#include <iterator>
-
 #include "dbg_state.h"
 
 namespace dbg {
@@ -17,9 +14,7 @@ void dbgClearState() {
   using namespace dbg;
   engine = Engine{};
   stepping = StepControl{};
-  // The breakpoint table holds no names once dbgFreeBreaks has run (at every
-  // luaDebugKill); zeroing it forgets a table never freed.
-  std::fill(std::begin(breaks.table), std::end(breaks.table), BreakSlot{});
-  breaks.count = 0;
+  // luaDebugKill has released the conditions' compiled forms (dbgFreeBreaks).
+  breaks = Breakpoints{};
   views = Views{};
 }

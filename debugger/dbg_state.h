@@ -12,6 +12,7 @@
 #define DBG_STATE_H
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lua.h"
@@ -52,6 +53,7 @@ struct Engine {
   int linesSinceLoopStep = 0;          // lines run since the line hook's last loop step
   int lastDepth = -1;                  // the stack depth found last time
 
+  std::string pauseNote;               // shown above the listing at the next pause
   bool breakOnError = false;           // the "Break on Error" check box
   // Evaluations of the debugger's own (conditions, watches) under way: errors
   // they raise are theirs to report, never a reason to break.
@@ -70,21 +72,46 @@ struct StepControl {
   int lineCount = 0;        // lines counted towards the step
   bool counting = false;    // lines count (not inside a function stepped over)
   int markDepth = 0;        // depth at which counting starts again
+  // The window's settings while a key's step runs with its own.
+  bool overridden = false;
+  StepMode savedMode = StepMode::Lines;
+  StepFunction savedFunction = StepFunction::Into;
+  int savedLinesPerStep = 1;
 };
 
 // ---- breakpoints ------------------------------------------------------------
 
-// Slot n holds the names of the sources that break at line n.
-constexpr int kBreakLines = 10240;
-constexpr int kBreakFilesPerLine = 100;
-struct BreakSlot {
-  char *files[kBreakFilesPerLine];
-  int fileCount;
+struct Breakpoint {
+  std::string file;        // a file's canonical full path, or a string chunk's text
+  bool isFile = true;
+  int line = 0;
+  std::string condition;   // a Lua expression; empty: none
+  int hitTarget = 0;       // pause at this arrival only; 0: at every arrival
+  int hits = 0;            // arrivals counted since the command began
+  // The condition compiled for the locals named in compiledFor.
+  int compiledRef = -1;
+  std::string compiledFor;
+
+  bool plain() const { return condition.empty() && hitTarget == 0; }
 };
 
 struct Breakpoints {
-  BreakSlot table[kBreakLines];
-  int count;                // breakpoints in the whole table
+  std::vector<Breakpoint> list;   // by line, then in the order they were set
+  // For every source with something to stop at: how many stops each line
+  // holds (breakpoints and the run-to-cursor target), grown as needed.
+  std::unordered_map<std::string, std::vector<int>> stops;
+  // The stops of the current file, or null: what the line hook tests.
+  const std::vector<int> *current = nullptr;
+  int count = 0;                  // entries of list
+
+  // Run to cursor: a stop of its own, taken away at the next pause.
+  bool runTo = false;
+  std::string runToFile;
+  int runToLine = 0;
+
+  bool stopsAt(int line) const {
+    return current && static_cast<unsigned>(line) < current->size() && (*current)[line] != 0;
+  }
 };
 
 // ---- window and views -------------------------------------------------------
@@ -105,7 +132,14 @@ struct Views {
   TrovaHandle *stackList = nullptr, *printLevelButton = nullptr, *printStackButton = nullptr;
   TrovaHandle *localsList = nullptr, *printLocalButton = nullptr, *setLocalButton = nullptr;
   TrovaHandle *breakOnErrorToggle = nullptr;
-  TrovaHandle *errorLabel = nullptr;   // above the listing, shown only while paused at an error
+  TrovaHandle *errorLabel = nullptr;   // above the listing, shown only while a pause has a note
+  TrovaHandle *runToButton = nullptr;
+  int pausedLine = 0;                  // the listing's line of the pause, 0 when not paused
+  bool shownIsFile = false;            // the listing shows a file (else a string chunk)
+  int menuLine = 0;                    // the line the listing's menu was opened on
+  TrovaHandle *watchList = nullptr, *addWatchButton = nullptr, *editWatchButton = nullptr,
+              *removeWatchButton = nullptr;
+  std::vector<std::string> watches;    // the watch list's expressions
   int closeResult = 0;      // what the close callback returns
   std::string shownSource;  // name of the source the listing shows
   int shownDepth = 0;       // depth of the stack the call stack list shows
@@ -140,7 +174,8 @@ void dbgReplaceCurrentFile(const char *name, int isFile);
 void dbgLoopStepInHook();            // one TrovaLoopStep; a close request stops the command
 // Holds the command, paused, until Play, Step, Stop or the "Active" toggle
 // ends the pause; the views show the line of the function at that level.
-void dbgPauseLoop(int level, int line);
+// A note given (or engine.pauseNote) is shown above the listing meanwhile.
+void dbgPauseLoop(int level, int line, const std::string &note = "");
 // Ends the running command: every hook event from now on raises an error
 // without a message, until the outermost protected call has returned.
 [[noreturn]] void dbgStopCommand();
@@ -169,6 +204,10 @@ void dbgStepReset();
 void dbgStepLine();
 void dbgStepCall(int depth);
 void dbgStepReturn(int depth);
+// One step with its own settings (a key's), the window's settings back at
+// the pause that ends it.
+void dbgStepOnce(dbg::StepMode mode, dbg::StepFunction function);
+void dbgStepRestore();
 
 int luaDebugStepInto(TrovaHandle *self, int state);
 int luaDebugStepOver(TrovaHandle *self, int state);
@@ -178,19 +217,52 @@ int luaDebugStepLinesNum(TrovaHandle *self, int c, char *after);
 
 // ---- engine: breakpoints (dbg_breaks.cpp) -----------------------------------
 
-int  dbgFindBreak(const char *file, int line);
-int  dbgIsBreakLine(int line);
+int  dbgIsBreakLine(int line);       // 1 when the current file stops at the line
+// Whether a stop at this line of the current file holds: a plain breakpoint,
+// a condition that is neither nil nor failing (a failure is noted to be shown
+// at the pause), a hit count reached, or the run-to-cursor target.
+bool dbgStopHolds(int line);
 void dbgToggleBreak(int line);
 void dbgMarkBreakLine(int line);
 void dbgFreeBreaks();
-void dbgListBreaks(char **out);
 void dbgRemoveBreakAt(int index);
+void dbgRefreshCurrentBreaks();      // after the current file or the stops changed
+void dbgColorLines();                // the listing's line colours, from the stops and the pause
+char dbgMarkChar(int line);          // the listing's mark of a line of the current file
+void dbgResetHits();                 // a new command counts arrivals afresh
+void dbgClearRunTo();
+void dbgSetRunTo(int line);          // of the current file
+void dbgAddBreak(const std::string &file, bool isFile, int line);
+int  dbgFindBreakIndex(const std::string &file, int line);   // -1 when none
+bool dbgCurrentLineCanStop(int line);
+void dbgStoreMarkedListing(const char *listing);   // keeps the selection
+inline const char *const kNeverStops = "This line holds no code: a breakpoint there would never stop.";
+std::string dbgCanonicalName(const char *name);   // a file's full path, links resolved
 
 int luaDebugBreakpoints(TrovaHandle *self);
 int luaDebugAddBreakDlg(TrovaHandle *self);
 int luaDebugRemoveBreakDlg(TrovaHandle *self);
 int luaDebugRemoveAllBreaks(TrovaHandle *self);
 int luaDebugBreakAtCaretLine(TrovaHandle *self);
+int luaDebugConditionDlg(TrovaHandle *self);
+int luaDebugListingMenu(TrovaHandle *self, int line);
+int luaDebugRunToCursor(TrovaHandle *self);
+
+// ---- engine: code lines (dbg_code_lines.cpp) --------------------------------
+
+// Whether line (from 1) of a Lua text holds code, so that it can stop: not
+// past the end, not blank, not only a comment, not inside a long string.
+bool dbgLineHoldsCode(const char *text, int line);
+
+// ---- engine: evaluation (dbg_evaluate.cpp) ----------------------------------
+
+// Evaluates expression silently, with the locals of the function at the
+// stack level visible by name (the innermost of two with the same name) and
+// the globals. True with *value (an object of the caller's Lua block), or
+// false with the error text. A compiled form can be kept in *ref for the
+// same locals (*key), so a condition on a loop's line compiles once.
+bool dbgEvaluate(int level, const std::string &expression, lua_Object *value, std::string *error,
+                 int *ref = nullptr, std::string *key = nullptr);
 
 // ---- views: source (dbg_source.cpp) -----------------------------------------
 
@@ -221,6 +293,17 @@ int  dbgSelectedLevel();             // the level selected in the stack list, at
 
 int luaDebugPrintLocal(TrovaHandle *self);
 int luaDebugSetLocal(TrovaHandle *self);
+
+// ---- views: watches (dbg_watch.cpp) -----------------------------------------
+
+void dbgUpdateWatches();             // values at a pause, the expressions alone otherwise
+int luaDebugAddWatch(TrovaHandle *self);
+int luaDebugEditWatch(TrovaHandle *self);
+int luaDebugRemoveWatch(TrovaHandle *self);
+
+// ---- views: keys (dbg_keys.cpp) ---------------------------------------------
+
+void dbgRegisterKeys(TrovaHandle *dialog);
 
 // ---- window (dbg_window.cpp) ------------------------------------------------
 

@@ -53,6 +53,27 @@ void dbgStepReturn(int depth) {
   }
 }
 
+void dbgStepOnce(StepMode mode, StepFunction function) {
+  if (!stepping.overridden) {
+    stepping.savedMode = stepping.mode;
+    stepping.savedFunction = stepping.function;
+    stepping.savedLinesPerStep = stepping.linesPerStep;
+    stepping.overridden = true;
+  }
+  stepping.mode = mode;
+  stepping.function = function;
+  stepping.linesPerStep = 1;
+  dbgSetState(State::Stepping);
+}
+
+void dbgStepRestore() {
+  if (!stepping.overridden) return;
+  stepping.overridden = false;
+  stepping.mode = stepping.savedMode;
+  stepping.function = stepping.savedFunction;
+  stepping.linesPerStep = stepping.savedLinesPerStep;
+}
+
 // The radio groups report the toggle switched off too; only the one switched
 // on (state 1) changes the setting.
 

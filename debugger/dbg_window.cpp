@@ -52,6 +52,12 @@ void registerActions() {
     {"luaDebugAddBreakDlg", luaDebugAddBreakDlg},
     {"luaDebugBreakpoints", luaDebugBreakpoints},
     {"luaDebugBreakOnError", asCallback(luaDebugBreakOnError)},
+    {"luaDebugConditionDlg", luaDebugConditionDlg},
+    {"luaDebugListingMenu", asCallback(luaDebugListingMenu)},
+    {"luaDebugRunToCursor", luaDebugRunToCursor},
+    {"luaDebugAddWatch", luaDebugAddWatch},
+    {"luaDebugEditWatch", luaDebugEditWatch},
+    {"luaDebugRemoveWatch", luaDebugRemoveWatch},
   };
   for (const Action &a : actions) TrovaSetFunction(a.name, a.function);
 }
@@ -68,13 +74,13 @@ TrovaHandle *headerRow() {
 
 TrovaHandle *controlFrame() {
   views.stopButton = withAttributes(TrovaButton("", "luaDebugStop"),
-      "TIP=\"Stops the execution.\", IMAGE=utlStopButton, IMINACTIVE=utlStopButtonGray, ACTIVE=NO");
+      "TIP=\"Stops the execution. Shift+F5\", IMAGE=utlStopButton, IMINACTIVE=utlStopButtonGray, ACTIVE=NO");
   views.pauseButton = withAttributes(TrovaButton("", "luaDebugPause"),
-      "TIP=\"Pauses the execution.\", IMAGE=utlPauseButton, IMINACTIVE=utlPauseButtonGray, ACTIVE=NO");
+      "TIP=\"Pauses the execution. F6\", IMAGE=utlPauseButton, IMINACTIVE=utlPauseButtonGray, ACTIVE=NO");
   views.playButton = withAttributes(TrovaButton("", "luaDebugPlay"),
-      "TIP=\"Continues the execution.\", IMAGE=utlPlayButton, IMINACTIVE=utlPlayButtonGray, ACTIVE=NO");
+      "TIP=\"Continues the execution. F5\", IMAGE=utlPlayButton, IMINACTIVE=utlPlayButtonGray, ACTIVE=NO");
   views.stepButton = withAttributes(TrovaButton("", "luaDebugStep"),
-      "TIP=\"Executes one or more steps of the execution.\", IMAGE=utlStepButton, "
+      "TIP=\"Executes one or more steps of the execution. F10 Over, F11 Into, Shift+F11 Out\", IMAGE=utlStepButton, "
       "IMINACTIVE=utlStepButtonGray, ACTIVE=NO");
   TrovaHandle *buttons = withAttributes(
       TrovaHbox(views.stopButton, views.pauseButton, views.playButton, views.stepButton, nullptr), "GAP=0");
@@ -120,9 +126,12 @@ TrovaHandle *sourceFrame() {
   views.curLineButton = withAttributes(TrovaButton("->", "luaDebugCurLine"),
       "FONT=COURIER_BOLD_10, SIZE=12x15, TIP=\"Shows the current line. Ctrl+L\", ACTIVE=NO");
   views.breakButton = withAttributes(TrovaButton("B", "luaDebugBreakAtCaretLine"),
-      "FONT=COURIER_BOLD_10, SIZE=12x15, TIP=\"Toggle breakpoint at the current line. Ctrl+B\", "
+      "FONT=COURIER_BOLD_10, SIZE=12x15, TIP=\"Toggle breakpoint at the current line. Ctrl+B, F9\", "
       "ACTIVE=NO");
-  TrovaHandle *bar = withAttributes(TrovaHbox(views.fileLabel, views.curLineButton, views.breakButton, nullptr),
+  views.runToButton = withAttributes(TrovaButton("->|", "luaDebugRunToCursor"),
+      "FONT=COURIER_BOLD_10, SIZE=18x15, TIP=\"Runs to the line with the caret. Ctrl+F10\", ACTIVE=NO");
+  TrovaHandle *bar = withAttributes(
+      TrovaHbox(views.fileLabel, views.curLineButton, views.breakButton, views.runToButton, nullptr),
                                     "ALIGNMENT=ACENTER");
   views.sourceView = withAttributes(TrovaMultiLine("do_nothing"),
       "EXPAND=YES, BGCOLOR=\"224 224 224\", FONT=COURIER_NORMAL_12");
@@ -154,8 +163,19 @@ TrovaHandle *localsFrame() {
                         "TITLE=\"Local Watch:\"", "MARGIN=4x4, GAP=8");
 }
 
+TrovaHandle *watchFrame() {
+  views.watchList = withAttributes(TrovaList("donothing"), "SIZE=50x, EXPAND=YES, FONT=COURIER_NORMAL_12");
+  views.addWatchButton = withAttributes(TrovaButton("Add...", "luaDebugAddWatch"),
+      "TIP=\"Adds an expression evaluated at every pause.\", SIZE=35x");
+  views.editWatchButton = withAttributes(TrovaButton("Edit...", "luaDebugEditWatch"), "ACTIVE=NO, SIZE=35x");
+  views.removeWatchButton = withAttributes(TrovaButton("Remove", "luaDebugRemoveWatch"), "ACTIVE=NO, SIZE=35x");
+  TrovaHandle *buttons = TrovaVbox(views.addWatchButton, views.editWatchButton, views.removeWatchButton, nullptr);
+  return withAttributes(TrovaFrame(TrovaHbox(views.watchList, buttons, nullptr)), "TITLE=\"Watch:\"",
+                        "MARGIN=4x4, GAP=8");
+}
+
 TrovaHandle *viewsRow() {
-  TrovaHandle *right = withAttributes(TrovaVbox(stackFrame(), localsFrame(), nullptr), "MARGIN=0x0");
+  TrovaHandle *right = withAttributes(TrovaVbox(stackFrame(), localsFrame(), watchFrame(), nullptr), "MARGIN=0x0");
   return withAttributes(TrovaHbox(sourceFrame(), right, nullptr), "MARGIN=4x4, GAP=8");
 }
 
@@ -211,6 +231,8 @@ void luaDebugCreate(const char *parentName, int closeResult) {
   TrovaSetAttribute(views.dialog, "ICON", "LuaIcon");
   TrovaSetAttribute(views.sourceView, "READONLY", "YES");
   TrovaSetAttributes(views.sourceView, "SYNTAX=LUA, SYNTAXGUTTER=YES");
+  TrovaSetLineMenu(views.sourceView, "luaDebugListingMenu");
+  dbgRegisterKeys(views.dialog);
   TrovaSetHandle("luaDebug", views.dialog);
 
   lua_pushcclosure(ldShow, 0);

@@ -46,7 +46,7 @@ QWidget *debugWindow() {
 
 QAbstractButton *buttonWith(const QString &tipOrText) {
   for (QAbstractButton *b : debugWindow()->findChildren<QAbstractButton *>())
-    if (b->toolTip() == tipOrText || b->text() == tipOrText) return b;
+    if (b->toolTip().startsWith(tipOrText) || b->text() == tipOrText) return b;
   std::fprintf(stderr, "bench/debugger: no control '%s'\n", tipOrText.toUtf8().constData());
   std::exit(1);
 }

@@ -78,11 +78,12 @@ class Road : public ConsoleTest {
     timer.stop();
     pausesSeen = pauses;
   }
-  // The run-control buttons carry images, not titles: they are told by their tips.
+  // The run-control buttons carry images, not titles: they are told by their
+  // tips, which may go on with the buttons' keys.
   TrovaHandle *buttonByTip(const char *tip) const {
     for (int i = 0;; ++i) {
       TrovaHandle *b = findByClass(debugger(), "button", i);
-      if (!b || attr(b, "TIP") == tip) return b;
+      if (!b || attr(b, "TIP").rfind(tip, 0) == 0) return b;
     }
   }
   void play() { trovatest::click(buttonByTip("Continues the execution.")); }

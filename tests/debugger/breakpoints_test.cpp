@@ -2,6 +2,7 @@
 // another file through the menu, listed, removed one by one and all at once,
 // their marks in the listing (also on lines numbered 1000 and above), and the
 // pauses they make.
+#include <algorithm>
 #include <filesystem>
 
 #include "dbg_fixture.h"
@@ -10,6 +11,8 @@ namespace dbgtest {
 namespace {
 
 using BreakpointsTest = DebuggerTest;
+
+const char *const kNeverStops = "This line holds no code: a breakpoint there would never stop.";
 
 void ctrlB() { trovatest::key(sourceView(), Qt::Key_B, Qt::ControlModifier); }
 
@@ -93,7 +96,8 @@ TEST_F(BreakpointsTest, AddFileInAnotherFileIsListedRemovedAndPausesThere) {
   answerMenuReading(&menu, "");
   trovatest::click(buttonByTitle("Breakpoints >>"));
   EXPECT_EQ(menu, (std::vector<std::pair<std::string, bool>>{
-                      {"Add File...", true}, {"Remove...", false}, {"Remove All", false}}));
+                      {"Add File...", true}, {"Remove...", false}, {"Remove All", false},
+                      {"Condition...", false}}));
 
   addBreak(other, "3");
   addBreak(other, "3");
@@ -124,22 +128,31 @@ TEST_F(BreakpointsTest, AddFileInAnotherFileIsListedRemovedAndPausesThere) {
 }
 
 TEST_F(BreakpointsTest, AddFileChecksTheFileAndTheLine) {
-  // Two lines and a final LF: lines 1 to 3 can be chosen.
-  const std::string file = writeFile(dir / "two.lua", "a = 1\nb = 2\n");
-  struct Case {
+  // Five lines (the last one empty, after the final LF), two of them code.
+  const std::string file = writeFile(dir / "two.lua", "a = 1\n-- a comment\n   \nb = 2\n");
+  struct Row {
+    const char *name;
     const char *line;
     const char *message;  // nullptr: accepted
-  } cases[] = {{"0", "Invalid line number."}, {"4", "Invalid line number."}, {"3", nullptr}, {"1", nullptr}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.line);
+  } rows[] = {
+      {"before the first line", "0", "Invalid line number."},
+      {"past the end", "6", "Invalid line number."},
+      {"a comment", "2", kNeverStops},
+      {"blanks", "3", kNeverStops},
+      {"the empty last line", "5", kNeverStops},
+      {"code after the comment", "4", nullptr},
+      {"code on the first line", "1", nullptr},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
     std::string boxTitle, text;
-    addBreak(file, c.line, c.message ? &text : nullptr, &boxTitle);
-    EXPECT_EQ(text, c.message ? c.message : "");
-    if (c.message) {
+    addBreak(file, r.line, r.message ? &text : nullptr, &boxTitle);
+    EXPECT_EQ(text, r.message ? r.message : "");
+    if (r.message) {
       EXPECT_EQ(boxTitle, "Error!");
     }
   }
-  EXPECT_EQ(breakList(), (std::vector<std::string>{"Line 001 of two.lua", "Line 003 of two.lua"}));
+  EXPECT_EQ(breakList(), (std::vector<std::string>{"Line 001 of two.lua", "Line 004 of two.lua"}));
 
   // A file that can not be read when the line has been given.
   const std::string gone = writeFile(dir / "gone.lua", "a = 1\n");
@@ -158,14 +171,22 @@ TEST_F(BreakpointsTest, AddFileChecksTheFileAndTheLine) {
   trovatest::pump();
   EXPECT_EQ(breakList().size(), 2u);
 
-  // Lines past the table's last slot (10239) can carry no breakpoint.
+  // No line number is too high for a breakpoint.
   std::string many;
-  for (int i = 0; i < 10300; ++i) many += "x = 1\n";
+  for (int i = 0; i < 20300; ++i) many += "x = 1\n";
   const std::string big = writeFile(dir / "big.lua", many);
-  addBreak(big, "10240", &text);
-  EXPECT_EQ(text, "Invalid line number.");
+  addBreak(big, "10240");
+  addBreak(big, "20000");
   addBreak(big, "10239");
-  EXPECT_EQ(breakList().size(), 3u);
+  EXPECT_EQ(breakList().size(), 5u);
+}
+
+// One line may carry breakpoints of any number of files.
+TEST_F(BreakpointsTest, ALineTakesBreakpointsOfMoreThanAHundredFiles) {
+  for (int i = 0; i < 101; ++i) addBreak(writeFile(dir / ("f" + std::to_string(i) + ".lua"), "y = 1\n"), "1");
+  const std::vector<std::string> listed = breakList();
+  EXPECT_EQ(listed.size(), 101u);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "Line 001 of f100.lua"), 1);
 }
 
 TEST_F(BreakpointsTest, MarksOnLinesFrom1000OnAndRemoveAllClearsThem) {

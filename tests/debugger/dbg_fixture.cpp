@@ -111,7 +111,13 @@ void clickButton(QAbstractButton *b) {
 }  // namespace
 
 TrovaHandle *dialog() { return TrovaGetHandle("luaDebug"); }
-TrovaHandle *buttonByTip(const std::string &tip) { return withAttr("button", "TIP", tip); }
+// Tips may go on with the button's keys: the text is matched at their start.
+TrovaHandle *buttonByTip(const std::string &tip) {
+  for (TrovaHandle *h : all("button"))
+    if (attr(h, "TIP").rfind(tip, 0) == 0) return h;
+  ADD_FAILURE() << "no button with a tip starting " << tip;
+  return nullptr;
+}
 TrovaHandle *buttonByTitle(const std::string &t, int n) { return withAttr("button", "TITLE", t, n); }
 TrovaHandle *toggle(const std::string &t) { return withAttr("toggle", "TITLE", t); }
 TrovaHandle *stopButton() { return buttonByTip("Stops the execution."); }

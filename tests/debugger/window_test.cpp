@@ -73,13 +73,13 @@ TEST_F(WindowTest, CtrlBActsWhileTheBButtonIsInactive) {
   std::vector<std::pair<std::string, bool>> menu;
   answerMenuReading(&menu, "Remove All");
   trovatest::click(buttonByTitle("Breakpoints >>"));
-  ASSERT_EQ(menu.size(), 3u);
+  ASSERT_EQ(menu.size(), 4u);
   EXPECT_TRUE(menu[1].second);
   EXPECT_TRUE(menu[2].second);
   menu.clear();
   answerMenuReading(&menu, "");
   trovatest::click(buttonByTitle("Breakpoints >>"));
-  ASSERT_EQ(menu.size(), 3u);
+  ASSERT_EQ(menu.size(), 4u);
   EXPECT_FALSE(menu[2].second) << "Remove All took it away";
 }
 
@@ -106,7 +106,7 @@ TEST_F(WindowTest, KillAndCreateAgainStartsAfreshAndKeepsOneErrorReport) {
   std::vector<std::pair<std::string, bool>> menu;
   answerMenuReading(&menu, "");
   trovatest::click(buttonByTitle("Breakpoints >>"));
-  ASSERT_EQ(menu.size(), 3u);
+  ASSERT_EQ(menu.size(), 4u);
   EXPECT_FALSE(menu[1].second) << "no breakpoint survives a new window";
 
   // The new error method sits in front of the console's once, not of itself.

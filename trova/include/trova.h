@@ -100,6 +100,16 @@ void  TrovaFindReplace(TrovaHandle *multiline, int replace);
    window give the last answer given. */
 int   TrovaQuestion(const char *title, const char *message, const char *first,
                     const char *second, const char *third);
+/* Line backgrounds of a multi-line element: line (from 1) is drawn on the
+   colour rgb ("r g b"), behind the text and any selection, until it is set
+   again; NULL takes the colour away. The colours stay with the line numbers
+   when the text is replaced. TrovaClearLineColors takes all of them away. */
+void  TrovaSetLineColor(TrovaHandle *multiline, int line, const char *rgb);
+void  TrovaClearLineColors(TrovaHandle *multiline);
+/* A right-click on a multi-line element calls the action registered under
+   that name as int action(TrovaHandle *self, int line), with the line under
+   the pointer (from 1); NULL removes it. */
+void  TrovaSetLineMenu(TrovaHandle *multiline, const char *action);
 
 #pragma GCC visibility pop
 

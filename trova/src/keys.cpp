@@ -38,7 +38,7 @@ std::string special(int key, int *code) {
     case Qt::Key_Tab: *code = 9; return "TAB";
     default: break;
     }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F10) {
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
         *code = 315 + (key - Qt::Key_F1);
         return std::string("F").append(std::to_string(1 + key - Qt::Key_F1));
     }
