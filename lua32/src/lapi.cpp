@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 #include "lcore_lib.h"
+#include "lapi.h"
 #include "ldebug.h"
 #include "ldo.h"
 #include "lfunc.h"
@@ -15,22 +16,15 @@
 
 using namespace lua32;
 
-namespace {
-
-inline lua_State *S() { return lua_state; }
-
-/* Before lua_open and after lua_close there is no state: a function that acts
-   on the state then writes one line to standard error, does nothing and gives
-   what it gives on failure (LUA_NOOBJECT, 0, NULL, status 1). Functions that
-   only look at a handle answer as for LUA_NOOBJECT, silently. */
-lua_State *open_state(const char *api) {
+lua_State *lua32::luaA_openstate(const char *api) {
   lua_State *L = lua_state;
   if (!L) fprintf(stderr, "API error - %s called with no open state\n", api);
   return L;
 }
-#define OPEN_STATE(failure)                 \
-  lua_State *L = open_state(__func__);      \
-  if (!L) return failure
+
+namespace {
+
+inline lua_State *S() { return lua_state; }
 
 /* A name or event given as NULL is refused like any other bad argument. */
 const char *checkname(lua_State *L, const char *name, const char *what) {

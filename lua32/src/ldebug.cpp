@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include "lapi.h"
 #include "ldebug.h"
 #include "ldo.h"
 #include "lopcodes.h"
@@ -116,17 +117,6 @@ const char *localname(CallInfo *ci, int n) {
   }
   return name;
 }
-
-/* The debug interface without an open state: one line on standard error,
-   nothing done (as in lapi.cpp). */
-lua_State *open_state(const char *api) {
-  lua_State *L = lua_state;
-  if (!L) fprintf(stderr, "API error - %s called with no open state\n", api);
-  return L;
-}
-#define OPEN_STATE(failure)                 \
-  lua_State *L = open_state(__func__);      \
-  if (!L) return failure
 
 /* The value a handle names, or NULL when it names no live slot. */
 TValue *handle_value(lua_State *L, lua_Object o) {
