@@ -2,9 +2,10 @@
 //
 // The rule: every line reaches the pane's element at once, except while a
 // console command runs with the caret held, started with no debug hook in
-// place and none in place now. Then nothing can show the pane before the
-// command returns to the toolkit, so a line may wait in the console's text
-// model, but
+// place and none in place now. Then the toolkit runs only when the command
+// returns or the interrupt hook takes a loop step, and the hook hands the
+// model over first (con_interrupt.cpp), so a line may wait in the console's
+// text model, but
 //   - the first kShownAtOnce lines of the command are never held back, and
 //   - a line is never held back when the element last received the text
 //     kMaxLag or longer ago,
