@@ -170,13 +170,14 @@ namespace {
 long collect(lua_State *L, long limit);
 }
 
-/* A failure inside a cycle (the gray list cannot grow) leaves every object
-   alive and unmarked. */
+/* A failure inside a cycle (the gray list cannot grow, the string table
+   cannot shrink) leaves every object unmarked and the collector ready to run
+   again. */
 long luaC_collect(lua_State *L, long limit) {
   if (L->gcrunning) return 0;
   try {
     return collect(L, limit);
-  } catch (std::bad_alloc &) {
+  } catch (...) {
     for (GCObject *o = L->rootgc; o; o = o->next) o->marked = 0;
     for (uint32_t i = 0; i < L->strsize; i++)
       for (TString *s = L->strt[i]; s; s = s->hnext) s->gch.marked = 0;

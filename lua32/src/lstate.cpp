@@ -56,7 +56,7 @@ extern "C" void lua_open(void) {
 extern "C" void lua_close(void) {
   lua_State *L = lua_state;
   if (!L) return;
-  if (L->ci != L->base_ci || L->gcrunning)
+  if (L->ci != L->base_ci)   /* gc methods and hooks run in frames of their own */
     luaD_error(L, "API error - lua_close called while Lua code is running");
   L->nprotected++;
   luaC_closeall(L);
