@@ -21,10 +21,14 @@ void line_limit(int) {
   if (++lines > 20000) lua_error(nullptr);
 }
 
-// A full collection at every function entry: anything the interpreter or a
+// A full collection at function entries: anything the interpreter or a
 // library keeps only in a C variable across a call is freed at once, and
-// the sanitizer sees the next use.
-void collect_at_call(lua_Function, char *, int) { lua_collectgarbage(0); }
+// the sanitizer sees the next use. Every call at first, then every 64th, so
+// that a long run on a big heap stays within the time limit.
+long calls;
+void collect_at_call(lua_Function, char *, int) {
+  if (++calls < 2000 || calls % 64 == 0) lua_collectgarbage(0);
+}
 
 }  // namespace
 
@@ -49,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   lua_setdebug(data[0] & 1);
   lines = 0;
   if (data[0] & 2) lua_setlinehook(line_limit);
+  calls = 0;
   if (data[0] & 4) lua_setcallhook(collect_at_call);
   luaI_fuzzsteps = 200000;
   lua_dostring(chunk.c_str());
