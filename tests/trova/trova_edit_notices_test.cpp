@@ -95,6 +95,26 @@ TEST_F(EditNoticesTest, UserEditsSetModifiedAndProgramSetsClearIt) {
     EXPECT_EQ(modified(), "NO");
 }
 
+TEST_F(EditNoticesTest, UndoBackToTheTextAsSetOrSavedIsUnmodified) {
+    TrovaStoreAttribute(ml, "VALUE", "x = 1\n");
+    trovatest::pump();
+    trovatest::type(ml, "y");
+    EXPECT_EQ(modified(), "YES");
+    trovatest::key(ml, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(value(), "x = 1\n");
+    EXPECT_EQ(modified(), "NO") << "undone back to the text as set";
+    trovatest::key(ml, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(modified(), "YES") << "redone";
+    TrovaSetAttribute(ml, "MODIFIED", "NO");  // saved here
+    trovatest::type(ml, "z");
+    trovatest::key(ml, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(modified(), "NO") << "back at the saved text";
+    trovatest::key(ml, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(value(), "x = 1\n");
+    EXPECT_EQ(modified(), "YES") << "before the save: differs from the saved text";
+    EXPECT_EQ(modifiedCalls, std::vector<int>({1, 0, 1, 0, 1, 0, 1}));
+}
+
 TEST_F(EditNoticesTest, UndoableValueComesBackWithOneUndo) {
     const char *old = "caf\xE9\r\nline two\r\n";
     TrovaStoreAttribute(ml, "VALUE", old);

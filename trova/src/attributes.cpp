@@ -243,7 +243,7 @@ void applyAttribute(TrovaHandle *h, const std::string &rawName, const char *valu
         if (name == "SELECTION") { mlSetSelection(h, value); return; }
         if (name == "APPEND") { mlAppend(h, value); return; }
         if (name == "UNDOABLEVALUE") { mlSetUndoable(h, value); return; }
-        if (name == "MODIFIED") { mlSetModified(h, yes(value)); return; }
+        if (name == "MODIFIED") { mlMarkModified(h, yes(value)); return; }
         if (name == "SYNTAX" || name == "SYNTAXGUTTER" || name == "LINENUMBERS") {
             store(h, name, value);
             if (name == "SYNTAX") setSyntax(h, value);

@@ -182,6 +182,9 @@ void mlAppend(TrovaHandle *h, const char *v);
 void mlSync(TrovaHandle *h);
 void mlSetUndoable(TrovaHandle *h, const char *v);
 void mlSetModified(TrovaHandle *h, bool on);
+// A program's MODIFIED: "NO" also makes the current text the one that undo
+// and redo return to as unmodified.
+void mlMarkModified(TrovaHandle *h, bool on);
 // Called for every change of a multi-line widget's document.
 void mlDocumentChanged(TrovaHandle *h, int pos, int removed, int added);
 // Calls CARET_CB with the caret as it is now.

@@ -301,6 +301,10 @@ TrovaHandle *TrovaMultiLine(const char *action) {
             reportEscaped("text model", x.what());
         }
     });
+    // Undo or redo back to where the text was set or saved: unmodified again.
+    QObject::connect(e->document(), &QTextDocument::modificationChanged, e, [h](bool on) {
+        if (!on && isAlive(h) && !h->internalChange && !h->text->widgetStale) mlSetModified(h, false);
+    });
     QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, [h]() {
         if (isAlive(h) && !h->internalChange && !h->text->widgetStale) mlNotifyCaret(h);
     });

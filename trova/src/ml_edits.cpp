@@ -193,6 +193,14 @@ void mlSetModified(TrovaHandle *h, bool on) {
         guardedCall("MODIFIED_CB", TROVA_DEFAULT, [&] { return f(h, on ? 1 : 0); });
 }
 
+void mlMarkModified(TrovaHandle *h, bool on) {
+    if (QPlainTextEdit *e = editOf(h); e && !h->text->widgetStale) {
+        InternalChange quiet(h);
+        e->document()->setModified(on);
+    }
+    mlSetModified(h, on);
+}
+
 void mlNotifyCaret(TrovaHandle *h) {
     TextModel &m = *h->text;
     auto f = callbackAs<int (*)(TrovaHandle *, int, int)>(attrFunction(h, "CARET_CB"));
