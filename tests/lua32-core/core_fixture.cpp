@@ -3,7 +3,7 @@
 std::string Core::output;
 std::string Core::errors;
 
-std::ostream &operator<<(std::ostream &os, const ChunkCase &c) { return os << c.chunk; }
+void PrintTo(const ChunkCase &c, std::ostream *os) { *os << c.name; }
 
 std::string Core::describe(lua_Object o) {
   if (o == LUA_NOOBJECT) return "<none>";

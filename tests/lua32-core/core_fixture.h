@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lua.h"
+#include "../support/row_name.h"
 
 class Core : public ::testing::Test {
  public:
@@ -29,10 +30,12 @@ class Core : public ::testing::Test {
   std::string error_of(const std::string &chunk);
 };
 
+// One named chunk and what it must give; tests are named after the row.
 struct ChunkCase {
+  const char *name;
   const char *chunk;
   const char *expected;
 };
-std::ostream &operator<<(std::ostream &os, const ChunkCase &c);
+void PrintTo(const ChunkCase &c, std::ostream *os);
 
 #endif

@@ -11,76 +11,79 @@ TEST_P(Messages, Text) { EXPECT_EQ(error_of(GetParam().chunk), GetParam().expect
 INSTANTIATE_TEST_SUITE_P(
     Runtime, Messages,
     ::testing::Values(
-        ChunkCase{"x = {} + 1", "unexpected type in arithmetic operation"},
-        ChunkCase{"x = -{}", "unexpected type in arithmetic operation"},
-        ChunkCase{"x = 2 ^ 2", "undefined operation"},
-        ChunkCase{"x = 1 < '2'", "unexpected type in comparison"},
-        ChunkCase{"x = {} .. 'a'", "unexpected type for concatenation"},
-        ChunkCase{"undefinedfunction()", "call expression not a function"},
-        ChunkCase{"x = 1 y = x.field", "indexed expression not a table"},
-        ChunkCase{"x = 1 x.field = 2", "indexed expression not a table"},
-        ChunkCase{"t = {} t[nil] = 1", "unexpected type to index table"},
-        ChunkCase{"t = {} x = t[nil]", "unexpected type to index table"},
-        ChunkCase{"t = {[nil] = 1}", "unexpected type to index table"},
-        ChunkCase{"function f() return f() end f()", "stack size overflow"},
-        ChunkCase{"function f(a, b, c) local x, y, z = 1, 2, 3 return f(a, b, c) + 1 end f()", "stack size overflow"}));
+        ChunkCase{"ArithmeticOnTable", "x = {} + 1", "unexpected type in arithmetic operation"},
+        ChunkCase{"NegationOfTable", "x = -{}", "unexpected type in arithmetic operation"},
+        ChunkCase{"PowerIsUndefined", "x = 2 ^ 2", "undefined operation"},
+        ChunkCase{"CompareNumberWithString", "x = 1 < '2'", "unexpected type in comparison"},
+        ChunkCase{"ConcatTable", "x = {} .. 'a'", "unexpected type for concatenation"},
+        ChunkCase{"CallUndefinedFunction", "undefinedfunction()", "call expression not a function"},
+        ChunkCase{"IndexNumber", "x = 1 y = x.field", "indexed expression not a table"},
+        ChunkCase{"AssignFieldOfNumber", "x = 1 x.field = 2", "indexed expression not a table"},
+        ChunkCase{"StoreNilKey", "t = {} t[nil] = 1", "unexpected type to index table"},
+        ChunkCase{"ReadNilKey", "t = {} x = t[nil]", "unexpected type to index table"},
+        ChunkCase{"NilKeyInConstructor", "t = {[nil] = 1}", "unexpected type to index table"},
+        ChunkCase{"InfiniteRecursion", "function f() return f() end f()", "stack size overflow"},
+        ChunkCase{"InfiniteRecursionWithLocals", "function f(a, b, c) local x, y, z = 1, 2, 3 return f(a, b, c) + 1 end f()", "stack size overflow"}),
+    RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Lexer, Messages,
     ::testing::Values(
-        ChunkCase{"x = 1ea", "invalid numeric format;\n  last token read: `1ea' at line 1 in string `x = 1ea'"},
-        ChunkCase{"x = 1e+", "invalid numeric format;\n  last token read: `1e+' at line 1 in string `x = 1e+'"},
-        ChunkCase{"x = 1..2", "ambiguous syntax (decimal point x string concatenation);\n"
+        ChunkCase{"LetterInExponent", "x = 1ea", "invalid numeric format;\n  last token read: `1ea' at line 1 in string `x = 1ea'"},
+        ChunkCase{"ExponentWithoutDigits", "x = 1e+", "invalid numeric format;\n  last token read: `1e+' at line 1 in string `x = 1e+'"},
+        ChunkCase{"NumberFollowedByConcat", "x = 1..2", "ambiguous syntax (decimal point x string concatenation);\n"
                               "  last token read: `1..' at line 1 in string `x = 1..2'"},
-        ChunkCase{"x = 'abc", "unfinished string;\n  last token read: `'abc' at line 1 in string `x = 'abc'"},
-        ChunkCase{"x = [[abc", "unfinished long string;\n  last token read: `[[abc' at line 1 in string `x = [[abc'"},
-        ChunkCase{"x = \"\\255\\256\"", "escape sequence too large;\n  last token read: `\"\xff' at line 1 in string `x = \"\\255\\256\"'"},
-        ChunkCase{"x = \f", "invalid control char;\n  last token read: `0x0C' at line 1 in string `x = \f'"},
-        ChunkCase{"$foo", "unknown pragma;\n  last token read: `foo' at line 1 in string `$foo'"},
-        ChunkCase{"$if 2\n$end", "invalid $if condition;\n  last token read: `2' at line 1 in string `$if 2...'"},
-        ChunkCase{"$debug x", "invalid pragma format;\n  last token read: `x' at line 1 in string `$debug x'"},
-        ChunkCase{"$if 1\nx = 1", "input ends inside a $if;\n  last token read: `<eof>' at line 2 in string `$if 1...'"},
-        ChunkCase{"$else", "unmatched $else;\n  last token read: `else' at line 1 in string `$else'"},
-        ChunkCase{"$end", "unmatched $end;\n  last token read: `end' at line 1 in string `$end'"}));
+        ChunkCase{"UnfinishedString", "x = 'abc", "unfinished string;\n  last token read: `'abc' at line 1 in string `x = 'abc'"},
+        ChunkCase{"UnfinishedLongString", "x = [[abc", "unfinished long string;\n  last token read: `[[abc' at line 1 in string `x = [[abc'"},
+        ChunkCase{"EscapeAbove255", "x = \"\\255\\256\"", "escape sequence too large;\n  last token read: `\"\xff' at line 1 in string `x = \"\\255\\256\"'"},
+        ChunkCase{"ControlCharacter", "x = \f", "invalid control char;\n  last token read: `0x0C' at line 1 in string `x = \f'"},
+        ChunkCase{"UnknownPragma", "$foo", "unknown pragma;\n  last token read: `foo' at line 1 in string `$foo'"},
+        ChunkCase{"InvalidIfCondition", "$if 2\n$end", "invalid $if condition;\n  last token read: `2' at line 1 in string `$if 2...'"},
+        ChunkCase{"DebugPragmaWithArgument", "$debug x", "invalid pragma format;\n  last token read: `x' at line 1 in string `$debug x'"},
+        ChunkCase{"InputEndsInsideIf", "$if 1\nx = 1", "input ends inside a $if;\n  last token read: `<eof>' at line 2 in string `$if 1...'"},
+        ChunkCase{"UnmatchedElse", "$else", "unmatched $else;\n  last token read: `else' at line 1 in string `$else'"},
+        ChunkCase{"UnmatchedEnd", "$end", "unmatched $end;\n  last token read: `end' at line 1 in string `$end'"}),
+    RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Parser, Messages,
     ::testing::Values(
-        ChunkCase{"x = = 1", "<expression> expected;\n  last token read: `=' at line 1 in string `x = = 1'"},
-        ChunkCase{"while 1 do break end", "`=' expected;\n  last token read: `end' at line 1 in string `while 1 do break end'"},
-        ChunkCase{"x.y:z = 1", "function arguments expected;\n  last token read: `=' at line 1 in string `x.y:z = 1'"},
-        ChunkCase{"1 = 2", "unexpected token;\n  last token read: `1' at line 1 in string `1 = 2'"},
-        ChunkCase{"local function f() end", "`NAME' expected;\n  last token read: `function' at line 1 in string `local function f() end'"},
-        ChunkCase{"for i=1,2 do end", "`=' expected;\n  last token read: `i' at line 1 in string `for i=1,2 do end'"},
-        ChunkCase{"x = 1;;", "<eof> expected;\n  last token read: `;' at line 1 in string `x = 1;;'"},
-        ChunkCase{"return 1 x = 2", "<eof> expected;\n  last token read: `x' at line 1 in string `return 1 x = 2'"},
-        ChunkCase{"%x = 1", "cannot access upvalue in main;\n  last token read: `x' at line 1 in string `%x = 1'"},
-        ChunkCase{"function f() local x return %x end", "cannot access an upvalue in current scope;\n"
+        ChunkCase{"MissingExpression", "x = = 1", "<expression> expected;\n  last token read: `=' at line 1 in string `x = = 1'"},
+        ChunkCase{"BreakIsAName", "while 1 do break end", "`=' expected;\n  last token read: `end' at line 1 in string `while 1 do break end'"},
+        ChunkCase{"AssignToMethodCall", "x.y:z = 1", "function arguments expected;\n  last token read: `=' at line 1 in string `x.y:z = 1'"},
+        ChunkCase{"NumberAsStatement", "1 = 2", "unexpected token;\n  last token read: `1' at line 1 in string `1 = 2'"},
+        ChunkCase{"LocalFunction", "local function f() end", "`NAME' expected;\n  last token read: `function' at line 1 in string `local function f() end'"},
+        ChunkCase{"ForIsAName", "for i=1,2 do end", "`=' expected;\n  last token read: `i' at line 1 in string `for i=1,2 do end'"},
+        ChunkCase{"DoubleSemicolon", "x = 1;;", "<eof> expected;\n  last token read: `;' at line 1 in string `x = 1;;'"},
+        ChunkCase{"StatementAfterReturn", "return 1 x = 2", "<eof> expected;\n  last token read: `x' at line 1 in string `return 1 x = 2'"},
+        ChunkCase{"UpvalueInMain", "%x = 1", "cannot access upvalue in main;\n  last token read: `x' at line 1 in string `%x = 1'"},
+        ChunkCase{"UpvalueOfOwnLocal", "function f() local x return %x end", "cannot access an upvalue in current scope;\n"
                   "  last token read: `x' at line 1 in string `function f() local x return %x end'"},
-        ChunkCase{"local x function f() return x end", "cannot access a variable in outer scope;\n"
+        ChunkCase{"OuterLocalWithoutPercent", "local x function f() return x end", "cannot access a variable in outer scope;\n"
                   "  last token read: `x' at line 1 in string `local x function f() return x end'"},
-        ChunkCase{"function f() function g() end end", "`end' expected;\n"
+        ChunkCase{"NestedFunctionStatement", "function f() function g() end end", "`end' expected;\n"
                   "  last token read: `function' at line 1 in string `function f() function g() end end'"},
-        ChunkCase{"t = {1, x = 2}", "ill-formed expression;\n  last token read: `=' at line 1 in string `t = {1, x = 2}'"},
-        ChunkCase{"t = {x = 1, 2}", "NAME or `[' expected;\n  last token read: `2' at line 1 in string `t = {x = 1, 2}'"},
-        ChunkCase{"t = {1;2}", "invalid constructor syntax;\n  last token read: `2' at line 1 in string `t = {1;2}'"},
-        ChunkCase{"t = {1 2}", "ill-formed expression;\n  last token read: `2' at line 1 in string `t = {1 2}'"},
-        ChunkCase{"t = {a 1}", "`}' expected;\n  last token read: `1' at line 1 in string `t = {a 1}'"},
+        ChunkCase{"RecordFieldInListPart", "t = {1, x = 2}", "ill-formed expression;\n  last token read: `=' at line 1 in string `t = {1, x = 2}'"},
+        ChunkCase{"ListItemInRecordPart", "t = {x = 1, 2}", "NAME or `[' expected;\n  last token read: `2' at line 1 in string `t = {x = 1, 2}'"},
+        ChunkCase{"TwoListParts", "t = {1;2}", "invalid constructor syntax;\n  last token read: `2' at line 1 in string `t = {1;2}'"},
+        ChunkCase{"MissingCommaInList", "t = {1 2}", "ill-formed expression;\n  last token read: `2' at line 1 in string `t = {1 2}'"},
+        ChunkCase{"MissingCommaAfterName", "t = {a 1}", "`}' expected;\n  last token read: `1' at line 1 in string `t = {a 1}'"},
         // outside constructors a token that cannot follow an expression is left to the enclosing rule
-        ChunkCase{"x = 1.2.3", "unexpected token;\n  last token read: `.3' at line 1 in string `x = 1.2.3'"},
-        ChunkCase{"x = {1}[1]", "unexpected token;\n  last token read: `[' at line 1 in string `x = {1}[1]'"},
-        ChunkCase{"x = \"abc\".len", "unexpected token;\n  last token read: `.' at line 1 in string `x = \"abc\".len'"},
-        ChunkCase{"x = 1 $", "unexpected token;\n  last token read: `$' at line 1 in string `x = 1 $'"},
-        ChunkCase{"out(5 % 2)", "`)' expected;\n  last token read: `%' at line 1 in string `out(5 % 2)'"},
-        ChunkCase{"if x 1 then end", "`then' expected;\n  last token read: `1' at line 1 in string `if x 1 then end'"},
-        ChunkCase{"t = {x = 1 2}", "ill-formed expression;\n  last token read: `2' at line 1 in string `t = {x = 1 2}'"},
-        ChunkCase{"t = {[1 2] = 1}", "`]' expected;\n  last token read: `2' at line 1 in string `t = {[1 2] = 1}'"},
-        ChunkCase{"if x then\nx = 1\n", "`end' expected (to close `if' at line 1);\n"
+        ChunkCase{"TwoDecimalPoints", "x = 1.2.3", "unexpected token;\n  last token read: `.3' at line 1 in string `x = 1.2.3'"},
+        ChunkCase{"IndexingAConstructor", "x = {1}[1]", "unexpected token;\n  last token read: `[' at line 1 in string `x = {1}[1]'"},
+        ChunkCase{"IndexingAString", "x = \"abc\".len", "unexpected token;\n  last token read: `.' at line 1 in string `x = \"abc\".len'"},
+        ChunkCase{"DollarAfterStatement", "x = 1 $", "unexpected token;\n  last token read: `$' at line 1 in string `x = 1 $'"},
+        ChunkCase{"PercentIsNotModulo", "out(5 % 2)", "`)' expected;\n  last token read: `%' at line 1 in string `out(5 % 2)'"},
+        ChunkCase{"MissingThen", "if x 1 then end", "`then' expected;\n  last token read: `1' at line 1 in string `if x 1 then end'"},
+        ChunkCase{"MissingCommaInRecord", "t = {x = 1 2}", "ill-formed expression;\n  last token read: `2' at line 1 in string `t = {x = 1 2}'"},
+        ChunkCase{"MissingBracketInKey", "t = {[1 2] = 1}", "`]' expected;\n  last token read: `2' at line 1 in string `t = {[1 2] = 1}'"},
+        ChunkCase{"UnclosedIf", "if x then\nx = 1\n", "`end' expected (to close `if' at line 1);\n"
                   "  last token read: `<eof>' at line 3 in string `if x then...'"},
-        ChunkCase{"f(\n1\n", "`)' expected (to close `(' at line 1);\n  last token read: `<eof>' at line 3 in string `f(...'"},
-        ChunkCase{"x = (1", "`)' expected;\n  last token read: `<eof>' at line 1 in string `x = (1'"},
-        ChunkCase{"function a.b.c() end", "`(' expected;\n  last token read: `.' at line 1 in string `function a.b.c() end'"},
-        ChunkCase{"function f(1) end", "NAME or `...' expected;\n  last token read: `1' at line 1 in string `function f(1) end'"}));
+        ChunkCase{"UnclosedCall", "f(\n1\n", "`)' expected (to close `(' at line 1);\n  last token read: `<eof>' at line 3 in string `f(...'"},
+        ChunkCase{"UnclosedParenthesis", "x = (1", "`)' expected;\n  last token read: `<eof>' at line 1 in string `x = (1'"},
+        ChunkCase{"TwoDotsInFunctionName", "function a.b.c() end", "`(' expected;\n  last token read: `.' at line 1 in string `function a.b.c() end'"},
+        ChunkCase{"NumberAsParameter", "function f(1) end", "NAME or `...' expected;\n  last token read: `1' at line 1 in string `function f(1) end'"}),
+    RowName());
 
 TEST_F(Core, ChunkIdsFollowTheSourceKind) {
   EXPECT_EQ(error_of("(x) = 1"), "unexpected token;\n  last token read: `(' at line 1 in (C code)");

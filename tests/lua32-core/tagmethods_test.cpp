@@ -38,85 +38,92 @@ TEST_P(TagMethods, Event) { EXPECT_EQ(output_of(GetParam().chunk), GetParam().ex
 INSTANTIATE_TEST_SUITE_P(
     Arithmetic, TagMethods,
     ::testing::Values(
-        ChunkCase{"stm(T, 'add', function(a, b, e) return e end) out(t + 1, 1 + t, t + t)", "add\tadd\tadd\n"},
-        ChunkCase{"stm(T, 'sub', function(a, b, e) return b end) out(t - '10', tagof(t - '10'))", "10\t-1\n"},
-        ChunkCase{"stm(T, 'mul', function(a, b, e) return a end) out(tagof('10' * t))", "-2\n"},
-        ChunkCase{"stm(T, 'div', function(a, b, e) return e end) out(t / 2)", "div\n"},
-        ChunkCase{"stm(T, 'unm', function(a, b, e) return tagof(b) .. e end) out(-t, -'2')", "-6unm\t-2\n"},
-        ChunkCase{"stm(tagof(1), 'pow', function(a, b, e) return a * b end) out(2 ^ 5, tagof('2' ^ 3))",
+        ChunkCase{"AddGetsEventName", "stm(T, 'add', function(a, b, e) return e end) out(t + 1, 1 + t, t + t)", "add\tadd\tadd\n"},
+        ChunkCase{"SubWithStringOperand", "stm(T, 'sub', function(a, b, e) return b end) out(t - '10', tagof(t - '10'))", "10\t-1\n"},
+        ChunkCase{"MulOfStringAndTable", "stm(T, 'mul', function(a, b, e) return a end) out(tagof('10' * t))", "-2\n"},
+        ChunkCase{"DivEvent", "stm(T, 'div', function(a, b, e) return e end) out(t / 2)", "div\n"},
+        ChunkCase{"UnmSecondOperandIsNil", "stm(T, 'unm', function(a, b, e) return tagof(b) .. e end) out(-t, -'2')", "-6unm\t-2\n"},
+        ChunkCase{"PowMethodOfNumbers", "stm(tagof(1), 'pow', function(a, b, e) return a * b end) out(2 ^ 5, tagof('2' ^ 3))",
                   "10\t-1\n"},
-        ChunkCase{"stm(T, 'pow', function(a, b, e) return e end) out(t ^ 2, 2 ^ t)", "pow\tpow\n"},
-        ChunkCase{"stm(0, 'add', function(a, b, e) return 'fallback' end) out({} + 1, nil + nil)", "fallback\tfallback\n"},
-        ChunkCase{"out(t + 1)", "<error: unexpected type in arithmetic operation>"},
+        ChunkCase{"PowOnTaggedTable", "stm(T, 'pow', function(a, b, e) return e end) out(t ^ 2, 2 ^ t)", "pow\tpow\n"},
+        ChunkCase{"DefaultTagMethodCatchesPlainOperands", "stm(0, 'add', function(a, b, e) return 'fallback' end) out({} + 1, nil + nil)", "fallback\tfallback\n"},
+        ChunkCase{"AddWithoutMethodFails", "out(t + 1)", "<error: unexpected type in arithmetic operation>"},
         // a local as the right operand is read in place, with the same fallbacks
-        ChunkCase{"stm(T, 'add', function(a, b, e) return e end) local l, n = t, 2 out(n + l, l + n)", "add\tadd\n"},
-        ChunkCase{"stm(T, 'sub', function(a, b, e) return b end) local l, s = t, '10' out(tagof(1 - l), 5 - s, tagof(5 - s))",
+        ChunkCase{"LocalRightOperandUsesMethod", "stm(T, 'add', function(a, b, e) return e end) local l, n = t, 2 out(n + l, l + n)", "add\tadd\n"},
+        ChunkCase{"LocalOperandsWithStringSub", "stm(T, 'sub', function(a, b, e) return b end) local l, s = t, '10' out(tagof(1 - l), 5 - s, tagof(5 - s))",
                   "-7\t-5\t-1\n"},
-        ChunkCase{"local a, b, c = 6, '3', 2 out(a / b * c - a + b)", "1\n"},
-        ChunkCase{"local l = {} out(1 * l)", "<error: unexpected type in arithmetic operation>"}));
+        ChunkCase{"LocalMixedArithmetic", "local a, b, c = 6, '3', 2 out(a / b * c - a + b)", "1\n"},
+        ChunkCase{"LocalTableOperandFails", "local l = {} out(1 * l)", "<error: unexpected type in arithmetic operation>"}),
+    RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Order, TagMethods,
     ::testing::Values(
-        ChunkCase{"stm(T, 'lt', function(a, b, e) out(e) return 1 end) out(t < 1)", "lt\n1\n"},
-        ChunkCase{"stm(T, 'gt', function(a, b, e) out(e) end) out(t > 1)", "gt\nnil\n"},
-        ChunkCase{"stm(T, 'le', function(a, b, e) out(e) return 1 end) out(1 <= t)", "le\n1\n"},
-        ChunkCase{"stm(T, 'ge', function(a, b, e) out(e) return 1 end) out(t >= t)", "ge\n1\n"},
-        ChunkCase{"stm(T, 'lt', function(a, b, e) return 1 end) out(t > 1)", "<error: unexpected type in comparison>"},
-        ChunkCase{"stm(T, 'lt', function() return 1 end) if t < t then out('jumped') end", "jumped\n"}));
+        ChunkCase{"LtEvent", "stm(T, 'lt', function(a, b, e) out(e) return 1 end) out(t < 1)", "lt\n1\n"},
+        ChunkCase{"GtEventReturningNil", "stm(T, 'gt', function(a, b, e) out(e) end) out(t > 1)", "gt\nnil\n"},
+        ChunkCase{"LeEvent", "stm(T, 'le', function(a, b, e) out(e) return 1 end) out(1 <= t)", "le\n1\n"},
+        ChunkCase{"GeEvent", "stm(T, 'ge', function(a, b, e) out(e) return 1 end) out(t >= t)", "ge\n1\n"},
+        ChunkCase{"GtDoesNotUseLt", "stm(T, 'lt', function(a, b, e) return 1 end) out(t > 1)", "<error: unexpected type in comparison>"},
+        ChunkCase{"LtMethodDrivesIfJump", "stm(T, 'lt', function() return 1 end) if t < t then out('jumped') end", "jumped\n"}),
+    RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Concat, TagMethods,
     ::testing::Values(
-        ChunkCase{"stm(T, 'concat', function(a, b, e) return tagof(a) .. ' ' .. tagof(b) end) out(1 .. t, t .. 2)",
+        ChunkCase{"ConcatEvent", "stm(T, 'concat', function(a, b, e) return tagof(a) .. ' ' .. tagof(b) end) out(1 .. t, t .. 2)",
                   "-2 -7\t-7 -1\n"},
-        ChunkCase{"out(t .. 'x')", "<error: unexpected type for concatenation>"}));
+        ChunkCase{"ConcatWithoutMethodFails", "out(t .. 'x')", "<error: unexpected type for concatenation>"}),
+    RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Indexing, TagMethods,
     ::testing::Values(
-        ChunkCase{"stm(tagof({}), 'index', function(t, k) return k .. '!' end) x = {a = 1} out(x.foo, x.a, x[2])",
+        ChunkCase{"IndexEventForMissingFields", "stm(tagof({}), 'index', function(t, k) return k .. '!' end) x = {a = 1} out(x.foo, x.a, x[2])",
                   "foo!\t1\t2!\n"},
-        ChunkCase{"stm(T, 'gettable', function(t, k) return k end) t.a = 5 out(t.a, t[3])", "a\t3\n"},
-        ChunkCase{"stm(T, 'settable', function(t, k, v) out(k, v) end) t.a = 5 out(rawvalue)", "a\t5\nnil\n"},
-        ChunkCase{"stm(T, 'settable', function(t, k, v) out(k) end) t.a, t.b, t.c = 1, 2, 3", "c\nb\na\n"},
-        ChunkCase{"stm(tagof('s'), 'gettable', function(s, i) return s .. i end) x = 'abc' out(x[2])", "abc2\n"},
-        ChunkCase{"stm(T, 'gettable', function(t, k) return k end) out(t:method())",
+        ChunkCase{"GettableEvent", "stm(T, 'gettable', function(t, k) return k end) t.a = 5 out(t.a, t[3])", "a\t3\n"},
+        ChunkCase{"SettableEvent", "stm(T, 'settable', function(t, k, v) out(k, v) end) t.a = 5 out(rawvalue)", "a\t5\nnil\n"},
+        ChunkCase{"SettableOrderInMultipleAssignment", "stm(T, 'settable', function(t, k, v) out(k) end) t.a, t.b, t.c = 1, 2, 3", "c\nb\na\n"},
+        ChunkCase{"GettableOfStrings", "stm(tagof('s'), 'gettable', function(s, i) return s .. i end) x = 'abc' out(x[2])", "abc2\n"},
+        ChunkCase{"MethodCallOnNonFunctionFails", "stm(T, 'gettable', function(t, k) return k end) out(t:method())",
                   "<error: call expression not a function>"},
-        ChunkCase{"stm(T, 'index', function(t, k) return function(self, a) return a end end) out(t:m(4))", "4\n"}));
+        ChunkCase{"MethodCallThroughIndex", "stm(T, 'index', function(t, k) return function(self, a) return a end end) out(t:m(4))", "4\n"}),
+    RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Globals, TagMethods,
     ::testing::Values(
-        ChunkCase{"stm(tagof(nil), 'getglobal', function(n, v) return n end) out(undefinedvar)", "undefinedvar\n"},
-        ChunkCase{"stm(tagof(nil), 'setglobal', function(n, old, new) out(n, old, new) end) newg = 5 out(newg)",
+        ChunkCase{"GetglobalForUndefined", "stm(tagof(nil), 'getglobal', function(n, v) return n end) out(undefinedvar)", "undefinedvar\n"},
+        ChunkCase{"SetglobalForNewGlobal", "stm(tagof(nil), 'setglobal', function(n, old, new) out(n, old, new) end) newg = 5 out(newg)",
                   "newg\tnil\t5\nnil\n"},
-        ChunkCase{"stm(tagof(nil), 'setglobal', function(n) out(n) end) g1, g2 = 1, 2", "g2\ng1\n"},
-        ChunkCase{"g = stag({}, T) stm(T, 'getglobal', function(n, v) return 'intercepted' end) out(g)", "intercepted\n"},
-        ChunkCase{"stm(tagof(out), 'setglobal', function(n, old, new) end) out = 1 out('still')", "still\n"}));
+        ChunkCase{"SetglobalOrderInMultipleAssignment", "stm(tagof(nil), 'setglobal', function(n) out(n) end) g1, g2 = 1, 2", "g2\ng1\n"},
+        ChunkCase{"GetglobalOfTaggedTable", "g = stag({}, T) stm(T, 'getglobal', function(n, v) return 'intercepted' end) out(g)", "intercepted\n"},
+        ChunkCase{"SetglobalMethodOfOldValueKeepsIt", "stm(tagof(out), 'setglobal', function(n, old, new) end) out = 1 out('still')", "still\n"}),
+    RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, TagMethods,
     ::testing::Values(
-        ChunkCase{"stm(T, 'function', function(f, a, b) return a * 2, b end) x, y = t(21, 'y') out(x, y)", "42\ty\n"},
-        ChunkCase{"stm(tagof(nil), 'function', function(f, a) return a end) out(undefinedf(3))", "3\n"},
-        ChunkCase{"stm(tagof(1), 'function', function(f, a) return f + a end) x = 5 out(x(1))", "6\n"}));
+        ChunkCase{"FunctionEventOnTable", "stm(T, 'function', function(f, a, b) return a * 2, b end) x, y = t(21, 'y') out(x, y)", "42\ty\n"},
+        ChunkCase{"FunctionEventOnNil", "stm(tagof(nil), 'function', function(f, a) return a end) out(undefinedf(3))", "3\n"},
+        ChunkCase{"FunctionEventOnNumber", "stm(tagof(1), 'function', function(f, a) return f + a end) x = 5 out(x(1))", "6\n"}),
+    RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, TagMethods,
     ::testing::Values(
-        ChunkCase{"stm(tagof({}), 'gettable', out)",
+        ChunkCase{"GettableOfPlainTables", "stm(tagof({}), 'gettable', out)",
                   "<error: cannot change tag method `gettable' for type `table' with default tag>"},
-        ChunkCase{"stm(0, 'gc', out)", "<error: cannot change tag method `gc' for type `userdata' with default tag>"},
-        ChunkCase{"stm(tagof(1), 'add', out)", "<error: cannot change tag method `add' for type `number'>"},
-        ChunkCase{"stm(tagof('s'), 'pow', out)", "<error: cannot change tag method `pow' for type `string'>"},
-        ChunkCase{"stm(tagof(out), 'function', out)", "<error: cannot change tag method `function' for type `function'>"},
-        ChunkCase{"stm(T, 'foo', out)", "<error: `foo' is not a valid event name>"},
-        ChunkCase{"stm(-100, 'add', out)", "<error: -100 is not a valid tag>"},
-        ChunkCase{"stag(1, T)", "<error: cannot change the tag of a number>"},
-        ChunkCase{"stag('s', T)", "<error: cannot change the tag of a string>"},
-        ChunkCase{"stag({}, tagof({}))", "<error: tag -3 was not created by `newtag'>"},
-        ChunkCase{"out(stm(T, 'add', out) == nil, stm(T, 'add', nil) == out)", "1\t1\n"}));
+        ChunkCase{"GcOfPlainUserdata", "stm(0, 'gc', out)", "<error: cannot change tag method `gc' for type `userdata' with default tag>"},
+        ChunkCase{"AddOfNumbers", "stm(tagof(1), 'add', out)", "<error: cannot change tag method `add' for type `number'>"},
+        ChunkCase{"PowOfStrings", "stm(tagof('s'), 'pow', out)", "<error: cannot change tag method `pow' for type `string'>"},
+        ChunkCase{"FunctionOfFunctions", "stm(tagof(out), 'function', out)", "<error: cannot change tag method `function' for type `function'>"},
+        ChunkCase{"UnknownEvent", "stm(T, 'foo', out)", "<error: `foo' is not a valid event name>"},
+        ChunkCase{"InvalidTag", "stm(-100, 'add', out)", "<error: -100 is not a valid tag>"},
+        ChunkCase{"TagOfNumber", "stag(1, T)", "<error: cannot change the tag of a number>"},
+        ChunkCase{"TagOfString", "stag('s', T)", "<error: cannot change the tag of a string>"},
+        ChunkCase{"TagNotFromNewtag", "stag({}, tagof({}))", "<error: tag -3 was not created by `newtag'>"},
+        ChunkCase{"SettagmethodReturnsOldMethod", "out(stm(T, 'add', out) == nil, stm(T, 'add', nil) == out)", "1\t1\n"}),
+    RowName());
 
 TEST_F(TagMethods, CopyAndGet) {
   EXPECT_EQ(output_of("stm(T, 'add', function() return 'copied' end)"), "");
