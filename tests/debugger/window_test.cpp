@@ -1,6 +1,9 @@
 // The "Lua Debug" window: its state right after creation, show and hide with
 // the debug information switch, ldShow, the close result, and kill/recreate.
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "dbg_fixture.h"
 #include "lua.h"
@@ -114,6 +117,42 @@ TEST_F(WindowTest, KillAndCreateAgainStartsAfreshAndKeepsOneErrorReport) {
   luaConsoleEnterCommand("error(\"again\")");
   EXPECT_EQ(count(output(), "lua: again"), 1);
   EXPECT_EQ(count(output(), "Stack:"), 1);
+}
+
+}  // namespace
+}  // namespace dbgtest
+
+namespace dbgtest {
+namespace {
+
+// The lists of the right column take the height a larger window gives; a
+// long chunk name or error text does not widen the window past the screen.
+TEST_F(WindowTest, ListsGrowWithTheWindowWhichNeverWidensPastTheScreen) {
+  QWidget *w = trovatest::widget(dialog());
+  QWidget *stack = trovatest::widget(stackList());
+  QWidget *locals = trovatest::widget(localsList());
+  const QSize stackBefore = stack->size(), localsBefore = locals->size();
+  const QSize before = w->size();
+  w->resize(before.width() + 300, before.height() + 300);
+  trovatest::pump();
+  EXPECT_GT(stack->height(), stackBefore.height());
+  EXPECT_GT(locals->height(), localsBefore.height());
+  w->resize(before);
+  trovatest::pump();
+
+  const int screenWidth = w->screen()->availableGeometry().width();
+  activate();
+  const std::string longLine = "long_name_line = 1 -- " + std::string(3000, 'w');
+  int widthAtPause = 0;
+  runCommand(longLine + "\nerror('" + std::string(2000, 'e') + "')", [&](int n) {
+    trovatest::pump();
+    widthAtPause = std::max(widthAtPause, w->width());
+    trovatest::click(playButton());
+    return n == 0;
+  });
+  EXPECT_GT(widthAtPause, 0);
+  EXPECT_LE(widthAtPause, screenWidth);
+  EXPECT_LE(w->width(), screenWidth);
 }
 
 }  // namespace
