@@ -16,10 +16,8 @@
 
 using namespace lua32;
 
-lua_State *lua32::luaA_openstate(const char *api) {
-  lua_State *L = lua_state;
-  if (!L) fprintf(stderr, "API error - %s called with no open state\n", api);
-  return L;
+void lua32::luaA_nostate(const char *api) {
+  fprintf(stderr, "API error - %s called with no open state\n", api);
 }
 
 namespace {

@@ -10,7 +10,12 @@ namespace lua32 {
    on the state then writes one line to standard error, does nothing and gives
    what it gives on failure (LUA_NOOBJECT, 0, NULL, status 1). Functions that
    only look at a handle answer as for LUA_NOOBJECT, silently. */
-lua_State *luaA_openstate(const char *api);
+void luaA_nostate(const char *api);   /* the line on standard error */
+inline lua_State *luaA_openstate(const char *api) {
+  lua_State *L = lua_state;
+  if (__builtin_expect(!L, 0)) luaA_nostate(api);
+  return L;
+}
 
 }  // namespace lua32
 
