@@ -41,6 +41,9 @@ int raisingLevel(int *line) {
 
 void dbgErrorHook(const char *message) {
   if (!engine.breakOnError || !commandRuns()) return;
+  // "Skip Caught": an error that a dostring or dofile inside the command
+  // will catch goes its way without a pause.
+  if (engine.skipCaughtErrors && dbgErrorEndsCommand() == 0) return;
   int line = 0;
   const int level = raisingLevel(&line);
   if (level < 0) return;
@@ -53,5 +56,10 @@ void dbgErrorHook(const char *message) {
 
 int luaDebugBreakOnError(TrovaHandle *, int state) {
   engine.breakOnError = state == 1;
+  return TROVA_DEFAULT;
+}
+
+int luaDebugSkipCaught(TrovaHandle *, int state) {
+  engine.skipCaughtErrors = state == 1;
   return TROVA_DEFAULT;
 }

@@ -55,6 +55,7 @@ struct Engine {
 
   std::string pauseNote;               // shown above the listing at the next pause
   bool breakOnError = false;           // the "Break on Error" check box
+  bool skipCaughtErrors = false;       // the "Skip Caught" check box
   // Evaluations of the debugger's own (conditions, watches) under way: errors
   // they raise are theirs to report, never a reason to break.
   int quietEvaluations = 0;
@@ -184,6 +185,7 @@ void dbgPauseLoop(int level, int line, const std::string &note = "");
 
 void dbgErrorHook(const char *message);   // installed for the life of the window
 int luaDebugBreakOnError(TrovaHandle *self, int state);
+int luaDebugSkipCaught(TrovaHandle *self, int state);
 
 // ---- engine: interrupts (dbg_interrupt.cpp) ---------------------------------
 

@@ -52,6 +52,7 @@ void registerActions() {
     {"luaDebugAddBreakDlg", luaDebugAddBreakDlg},
     {"luaDebugBreakpoints", luaDebugBreakpoints},
     {"luaDebugBreakOnError", asCallback(luaDebugBreakOnError)},
+    {"luaDebugSkipCaught", asCallback(luaDebugSkipCaught)},
     {"luaDebugConditionDlg", luaDebugConditionDlg},
     {"luaDebugListingMenu", asCallback(luaDebugListingMenu)},
     {"luaDebugRunToCursor", luaDebugRunToCursor},
@@ -68,7 +69,9 @@ TrovaHandle *headerRow() {
   views.activeToggle = TrovaToggle("Active", "luaDebugActive");
   views.breakOnErrorToggle = withAttributes(TrovaToggle("Break on Error", "luaDebugBreakOnError"),
       "TIP=\"Pauses at the line that raises an error, before the error is reported.\"");
-  return withAttributes(TrovaHbox(logo, gap, views.activeToggle, views.breakOnErrorToggle, nullptr),
+  TrovaHandle *skipCaught = withAttributes(TrovaToggle("Skip Caught", "luaDebugSkipCaught"),
+      "TIP=\"Break on Error passes over errors that a dostring or dofile inside the command catches.\"");
+  return withAttributes(TrovaHbox(logo, gap, views.activeToggle, views.breakOnErrorToggle, skipCaught, nullptr),
                         "ALIGNMENT=ACENTER", "MARGIN=4x4, GAP=8");
 }
 

@@ -118,6 +118,25 @@ TEST_F(BreakOnErrorTest, ErrorsCaughtInsideTheCommandBreakAndTheCommandGoesOn) {
   EXPECT_EQ(title(), "Lua Debug (Active)");
 }
 
+// With "Skip Caught" on, an error that a dostring inside the command catches
+// passes without a pause; one that ends the command still pauses.
+TEST_F(BreakOnErrorTest, SkipCaughtPassesOverErrorsCaughtInsideTheCommand) {
+  runLua("caught_done = nil");
+  breakOnError();
+  trovatest::click(toggle("Skip Caught"));
+  activate();
+  std::vector<std::string> seen;
+  runCommand("dostring(\"error('caught')\")\ncaught_done = 1\nerror('uncaught')\n", [&](int n) {
+    if (n > 0) seen.push_back(std::to_string(caretLine()) + " " + attr(errorLabel(), "TITLE"));
+    trovatest::click(playButton());
+    return n <= 1;
+  });
+  trovatest::click(toggle("Skip Caught"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"3 Error: uncaught"}));
+  EXPECT_EQ(luaNumber("caught_done"), 1);
+  EXPECT_EQ(count(output(), "lua: uncaught"), 1) << output();
+}
+
 // Stop at the error pause ends the command without the error's report; the
 // unwinding that follows (errors without a message) never pauses.
 TEST_F(BreakOnErrorTest, StopAtTheErrorEndsTheCommandAndTheUnwindingNeverBreaks) {
