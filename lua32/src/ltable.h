@@ -54,11 +54,25 @@ inline const TValue *luaH_get(Table *t, const TValue *key) {
   return luaH_getany(t, key);
 }
 
-/* The value slot of key, created (with a nil value) when the key is absent. */
+/* The value slot of key, created (with a nil value) when the key is absent.
+   A new key whose probe starts at an empty slot takes that slot, as the full
+   path does, unless the table must be rehashed first. */
 inline TValue *luaH_set(lua_State *L, Table *t, const TValue *key) {
+  Node *nd;
   if (key->tt == TNUMBER && key->v.n >= 0 && key->v.n < (double)t->size) {
-    Node *nd = &t->node[(uint32_t)key->v.n];
+    nd = &t->node[(uint32_t)key->v.n];
     if (nd->key.tt == TNUMBER && nd->key.v.n == key->v.n) return &nd->val;
+  } else if (key->tt == TSTRING) {
+    nd = &t->node[luaH_modsize(t, key->v.s->hash)];
+    if (nd->key.tt == TSTRING && nd->key.v.s == key->v.s) return &nd->val;
+  } else {
+    return luaH_setany(L, t, key);
+  }
+  if (nd->key.tt == TNIL && t->used + 1 <= t->size - t->size / 3) {
+    nd->key = *key;
+    setnil(&nd->val);
+    t->used++;
+    return &nd->val;
   }
   return luaH_setany(L, t, key);
 }
