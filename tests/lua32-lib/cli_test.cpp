@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/row_name.h"
 #include "lua.h"
 
 namespace {
@@ -84,6 +85,7 @@ class Program : public ::testing::Test {
 };
 
 struct CliCase {
+  const char *name;
   std::vector<std::string> args;
   const char *input;
   const char *out;
@@ -91,10 +93,7 @@ struct CliCase {
   int status;
 };
 
-std::ostream &operator<<(std::ostream &os, const CliCase &c) {
-  for (const auto &a : c.args) os << a << ' ';
-  return os;
-}
+void PrintTo(const CliCase &c, std::ostream *os) { *os << c.name; }
 
 const char kUsage[] =
     "Lua: command line options:\n"
@@ -123,94 +122,95 @@ TEST_P(Options, OutputAndStatus) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Options,
     ::testing::Values(
-        CliCase{{"-v"}, "", kVersion.c_str(), "", 0}, CliCase{{"-vi"}, "", kVersion.c_str(), "", 0},
-        CliCase{{"-e", "print(1+1)"}, "", "2\n", "", 0},
-        CliCase{{"-e", "print(1)", "-e", "print(2)"}, "", "1\n2\n", "", 0},
-        CliCase{{"-e", "error('x')"},
+        CliCase{"VersionOption", {"-v"}, "", kVersion.c_str(), "", 0}, CliCase{"VersionThenInteractive", {"-vi"}, "", kVersion.c_str(), "", 0},
+        CliCase{"EvaluateStatement", {"-e", "print(1+1)"}, "", "2\n", "", 0},
+        CliCase{"TwoStatements", {"-e", "print(1)", "-e", "print(2)"}, "", "1\n2\n", "", 0},
+        CliCase{"ErrorInStatement", {"-e", "error('x')"},
                 "",
                 "",
                 "lua error: x\nActive Stack:\n  function `error' [(C code)]\n  main of string `error('x')'\n"
                 "lua: error running argument `error('x')'\n",
                 1},
-        CliCase{{"-d", "-e", "error('z')"},
+        CliCase{"DebugOptionAddsLines", {"-d", "-e", "error('z')"},
                 "",
                 "",
                 "lua error: z\nActive Stack:\n  function `error' [(C code)]\n  main of string `error('z')' at line 1\n"
                 "lua: error running argument `error('z')'\n",
                 1},
-        CliCase{{"-e", "x = = 1"},
+        CliCase{"SyntaxErrorInStatement", {"-e", "x = = 1"},
                 "",
                 "",
                 "lua error: <expression> expected;\n  last token read: `=' at line 1 in string `x = = 1'\n"
                 "lua: error running argument `x = = 1'\n",
                 1},
-        CliCase{{"-e", "error('x')", "-e", "print('not reached')"},
+        CliCase{"ErrorStopsLaterArguments", {"-e", "error('x')", "-e", "print('not reached')"},
                 "",
                 "",
                 "lua error: x\nActive Stack:\n  function `error' [(C code)]\n  main of string `error('x')'\n"
                 "lua: error running argument `error('x')'\n",
                 1},
-        CliCase{{"a=b", "-e", "print(a)"}, "", "b\n", "", 0},
-        CliCase{{"x y=1=2", "-e", "print(getglobal('x y'))"}, "", "1=2\n", "", 0},
-        CliCase{{"=v", "-e", "print(getglobal(''))"}, "", "v\n", "", 0},
-        CliCase{{"nofile.lua"}, "", "", "lua: cannot execute file nofile.lua: No such file or directory\n", 1},
-        CliCase{{"-x"}, "", "", kUsage, 1}, CliCase{{"--"}, "", "", kUsage, 1},
-        CliCase{{"-e", "print(1)", "-z", "-e", "print(2)"}, "", "1\n", kUsage, 1},
-        CliCase{{"-e"}, "", "", kUsage, 1}, CliCase{{"-"}, "print('in')", "in\n", "", 0},
-        CliCase{{"-", "-e", "print('after')"},
+        CliCase{"SetsGlobal", {"a=b", "-e", "print(a)"}, "", "b\n", "", 0},
+        CliCase{"GlobalNameWithSpaceValueWithEquals", {"x y=1=2", "-e", "print(getglobal('x y'))"}, "", "1=2\n", "", 0},
+        CliCase{"EmptyGlobalName", {"=v", "-e", "print(getglobal(''))"}, "", "v\n", "", 0},
+        CliCase{"MissingFile", {"nofile.lua"}, "", "", "lua: cannot execute file nofile.lua: No such file or directory\n", 1},
+        CliCase{"UnknownOption", {"-x"}, "", "", kUsage, 1}, CliCase{"DoubleDash", {"--"}, "", "", kUsage, 1},
+        CliCase{"UnknownOptionAfterStatement", {"-e", "print(1)", "-z", "-e", "print(2)"}, "", "1\n", kUsage, 1},
+        CliCase{"EWithoutStatement", {"-e"}, "", "", kUsage, 1}, CliCase{"DashRunsStdin", {"-"}, "print('in')", "in\n", "", 0},
+        CliCase{"StdinErrorThenNextArgument", {"-", "-e", "print('after')"},
                 "error('boom')",
                 "after\n",
                 "lua error: boom\nActive Stack:\n  function `error' [(C code)]\n  main of file `(stdin)'\n",
                 0},
-        CliCase{{}, "print(5)", "5\n", "", 0},
-        CliCase{{"-i"}, "print(1)\nx = 2\nprint(x)\n", "> 1\n> > 2\n> \n", "", 0},
-        CliCase{{"-q"}, "print(1)\nx = 2\nprint(x)\n", "1\n2\n\n", "", 0},
-        CliCase{{"-q"}, "print(1,\\\n2)\n", "1\t2\n\n", "", 0},
-        CliCase{{"-q"}, "print(3)", "3\n\n", "", 0}, CliCase{{"-i"}, "print(3)", "> 3\n> \n", "", 0},
-        CliCase{{"-i"}, "print(1,\\\n2)\nprint(3)\\", "> 1\t2\n> 3\n> \n", "", 0},
-        CliCase{{"-i"}, "_PROMPT = '$ '\nprint(1)\n", "> $ 1\n$ \n", "", 0},
-        CliCase{{"-i"}, "_PROMPT = nil\n", "> (null)\n", "", 0},
-        CliCase{{"-q"},
+        CliCase{"NoArgumentsRunsStdin", {}, "print(5)", "5\n", "", 0},
+        CliCase{"InteractiveWithPrompt", {"-i"}, "print(1)\nx = 2\nprint(x)\n", "> 1\n> > 2\n> \n", "", 0},
+        CliCase{"InteractiveWithoutPrompt", {"-q"}, "print(1)\nx = 2\nprint(x)\n", "1\n2\n\n", "", 0},
+        CliCase{"QuietLineContinuation", {"-q"}, "print(1,\\\n2)\n", "1\t2\n\n", "", 0},
+        CliCase{"QuietLastLineWithoutNewline", {"-q"}, "print(3)", "3\n\n", "", 0}, CliCase{"InteractiveLastLineWithoutNewline", {"-i"}, "print(3)", "> 3\n> \n", "", 0},
+        CliCase{"InteractiveContinuationAndTrailingBackslash", {"-i"}, "print(1,\\\n2)\nprint(3)\\", "> 1\t2\n> 3\n> \n", "", 0},
+        CliCase{"PromptFromGlobal", {"-i"}, "_PROMPT = '$ '\nprint(1)\n", "> $ 1\n$ \n", "", 0},
+        CliCase{"NilPrompt", {"-i"}, "_PROMPT = nil\n", "> (null)\n", "", 0},
+        CliCase{"QuietErrorContinues", {"-q"},
                 "error('z')\nprint(2)\n",
                 "2\n\n",
                 "lua error: z\nActive Stack:\n  function `error' [(C code)]\n  main of string `error('z')'\n",
                 0},
-        CliCase{{"-e", "_ALERT = function(s) write('[' .. s .. ']') end error('q')"},
+        CliCase{"AlertReplaced", {"-e", "_ALERT = function(s) write('[' .. s .. ']') end error('q')"},
                 "",
                 "[lua error: q\nActive Stack:\n  function `error' [(C code)]\n"
                 "  main of string `_ALERT = function(s) write('[' .. s .. ']') end...'\n]",
                 "lua: error running argument `_ALERT = function(s) write('[' .. s .. ']') end error('q')'\n",
                 1},
-        CliCase{{"-e", "_ALERT = nil error('q')"}, "", "", "lua: error running argument `_ALERT = nil error('q')'\n", 1},
-        CliCase{{"-e", "debug() print('back')"},
+        CliCase{"NilAlert", {"-e", "_ALERT = nil error('q')"}, "", "", "lua: error running argument `_ALERT = nil error('q')'\n", 1},
+        CliCase{"DebugConsoleUntilCont", {"-e", "debug() print('back')"},
                 "x = 5\nprint(x)\ncont\nprint('not run')\n",
                 "5\nback\n",
                 "lua_debug> lua_debug> lua_debug> ",
                 0},
-        CliCase{{"-e", "debug() print('eof')"}, "print(1)", "1\neof\n", "lua_debug> lua_debug> ", 0},
-        CliCase{{"-e", "tostring = function(x) return '<' .. type(x) .. '>' end print(1, nil)"},
+        CliCase{"DebugConsoleUntilEof", {"-e", "debug() print('eof')"}, "print(1)", "1\neof\n", "lua_debug> lua_debug> ", 0},
+        CliCase{"PrintUsesTostring", {"-e", "tostring = function(x) return '<' .. type(x) .. '>' end print(1, nil)"},
                 "",
                 "<number>\t<nil>\n",
                 "",
                 0},
-        CliCase{{"-e", "tostring = function() return 12 end print('x')"}, "", "12\n", "", 0},
-        CliCase{{"-e", "print()"}, "", "\n", "", 0},
-        CliCase{{"-e", "print('a\\0b', 'c')"}, "", "a\tc\n", "", 0},
-        CliCase{{"-e", "writeto('o.txt') print('p') write('w') writeto() readfrom('o.txt') print(read())"},
+        CliCase{"TostringReturningNumber", {"-e", "tostring = function() return 12 end print('x')"}, "", "12\n", "", 0},
+        CliCase{"PrintWithoutArguments", {"-e", "print()"}, "", "\n", "", 0},
+        CliCase{"PrintStopsAtZeroByte", {"-e", "print('a\\0b', 'c')"}, "", "a\tc\n", "", 0},
+        CliCase{"PrintAndWriteToFile", {"-e", "writeto('o.txt') print('p') write('w') writeto() readfrom('o.txt') print(read())"},
                 "",
                 "p\nw\n",
                 "",
                 0},
-        CliCase{{"-e", "exit(3)"}, "", "", "", 3}, CliCase{{"-e", "exit()"}, "", "", "", 1},
-        CliCase{{"-e", "exit('7')"}, "", "", "", 7}, CliCase{{"-e", "write('kept') exit(0)"}, "", "kept", "", 0},
-        CliCase{{"-e", "print(newtag())"}, "", "-9\n", "", 0},
-        CliCase{{"-e", "print(_PROMPT, tag(_STDIN), tag(_STDERR))"}, "", "> \t-7\t-7\n", "", 0},
-        CliCase{{"-e", "local n, x = 0, nextvar(nil) while x do n = n + 1 x = nextvar(x) end print(n)"},
+        CliCase{"ExitWithStatus", {"-e", "exit(3)"}, "", "", "", 3}, CliCase{"ExitWithoutStatus", {"-e", "exit()"}, "", "", "", 1},
+        CliCase{"ExitWithStringStatus", {"-e", "exit('7')"}, "", "", "", 7}, CliCase{"ExitKeepsWrittenOutput", {"-e", "write('kept') exit(0)"}, "", "kept", "", 0},
+        CliCase{"FirstNewtag", {"-e", "print(newtag())"}, "", "-9\n", "", 0},
+        CliCase{"PromptAndStandardHandleTags", {"-e", "print(_PROMPT, tag(_STDIN), tag(_STDERR))"}, "", "> \t-7\t-7\n", "", 0},
+        CliCase{"GlobalsCount", {"-e", "local n, x = 0, nextvar(nil) while x do n = n + 1 x = nextvar(x) end print(n)"},
                 "",
                 "101\n",
                 "",
                 0},
-        CliCase{{"-e", "print(2^10, sin(90), strupper('x'), funcinfo(print).kind)"}, "", "1024\t1\tX\tC\n", "", 0}));
+        CliCase{"LibrariesAreOpen", {"-e", "print(2^10, sin(90), strupper('x'), funcinfo(print).kind)"}, "", "1024\t1\tX\tC\n", "", 0}),
+    RowName());
 
 TEST_F(Program, RunsFilesInOrderAndStopsAtAFailingOne) {
   write_file("ok.lua", "#!/usr/bin/env lua32\nprint('ok', x)\n");

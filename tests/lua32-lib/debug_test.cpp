@@ -29,33 +29,34 @@ TEST_P(DebugResults, Results) { EXPECT_EQ(eval(GetParam().expr), GetParam().expe
 INSTANTIATE_TEST_SUITE_P(
     Library, DebugResults,
     ::testing::Values(
-        EvalCase{"t = funcinfo(print) return t.kind, t.where, t.name, t.source, t.def_line", "C|global|print|nil|nil"},
-        EvalCase{"\nfunction foo() end\nt = funcinfo(foo) return t.kind, t.def_line, t.where, t.name", "Lua|2|global|foo"},
-        EvalCase{"t = funcinfo(function() end) return t.kind, t.where, t.name", "Lua|nil|nil"},
-        EvalCase{"t = funcinfo(function() end) return strsub(t.source, 1, 19)", "t = funcinfo(functi"},
-        EvalCase{"t = getstack(0) return t.kind, t.name, t.func == getstack", "C|getstack|1"},
-        EvalCase{"t = getstack(1) return t.kind, t.current, t.def_line", "chunk|1|nil"},
-        EvalCase{"getstack(100), getstack(-1)", "nil|nil"},
-        EvalCase{"function f(a, b)\n  local c = 3\n  return getlocal(1)\nend\n"
+        EvalCase{"FuncinfoOfCFunction", "t = funcinfo(print) return t.kind, t.where, t.name, t.source, t.def_line", "C|global|print|nil|nil"},
+        EvalCase{"FuncinfoOfGlobalLuaFunction", "\nfunction foo() end\nt = funcinfo(foo) return t.kind, t.def_line, t.where, t.name", "Lua|2|global|foo"},
+        EvalCase{"FuncinfoOfAnonymousFunction", "t = funcinfo(function() end) return t.kind, t.where, t.name", "Lua|nil|nil"},
+        EvalCase{"FuncinfoSourceIsTheChunk", "t = funcinfo(function() end) return strsub(t.source, 1, 19)", "t = funcinfo(functi"},
+        EvalCase{"GetstackLevelZeroIsGetstack", "t = getstack(0) return t.kind, t.name, t.func == getstack", "C|getstack|1"},
+        EvalCase{"GetstackLevelOneIsTheChunk", "t = getstack(1) return t.kind, t.current, t.def_line", "chunk|1|nil"},
+        EvalCase{"GetstackOutOfRange", "getstack(100), getstack(-1)", "nil|nil"},
+        EvalCase{"GetlocalListsAll", "function f(a, b)\n  local c = 3\n  return getlocal(1)\nend\n"
                  "t = f(1, 2) return t.a, t.b, t.c",
                  "1|2|3"},
-        EvalCase{"function f(a, b)\n  local c = 3\n  return getlocal(1, 2)\nend\nreturn f(1, 'two')", "two|b"},
-        EvalCase{"function f(a, b)\n  local c = 3\n  return getlocal(1, 'c')\nend\nreturn f(1, 2)", "3"},
-        EvalCase{"function f(a)\n  return getlocal(1, 9)\nend\nreturn f(1)", "nil"},
-        EvalCase{"function f(x, x)\n  return getlocal(1, 'x')\nend\nreturn f(1, 2)", "2"},
-        EvalCase{"getlocal(50)", "nil"},
-        EvalCase{"function f()\n  local x = 1\n  setlocal(1, 'x', 5)\n  return x\nend\nreturn f()", "5"},
-        EvalCase{"function f(a)\n  setlocal(1, 1, 7)\n  return a\nend\nreturn f(1)", "7"},
-        EvalCase{"function g()\n  setlocal(2, 'v', 'changed')\nend\nfunction f()\n  local v = 1\n  g()\n"
+        EvalCase{"GetlocalByIndex", "function f(a, b)\n  local c = 3\n  return getlocal(1, 2)\nend\nreturn f(1, 'two')", "two|b"},
+        EvalCase{"GetlocalByName", "function f(a, b)\n  local c = 3\n  return getlocal(1, 'c')\nend\nreturn f(1, 2)", "3"},
+        EvalCase{"GetlocalIndexOutOfRange", "function f(a)\n  return getlocal(1, 9)\nend\nreturn f(1)", "nil"},
+        EvalCase{"GetlocalRepeatedNameGivesLast", "function f(x, x)\n  return getlocal(1, 'x')\nend\nreturn f(1, 2)", "2"},
+        EvalCase{"GetlocalLevelOutOfRange", "getlocal(50)", "nil"},
+        EvalCase{"SetlocalByName", "function f()\n  local x = 1\n  setlocal(1, 'x', 5)\n  return x\nend\nreturn f()", "5"},
+        EvalCase{"SetlocalByIndex", "function f(a)\n  setlocal(1, 1, 7)\n  return a\nend\nreturn f(1)", "7"},
+        EvalCase{"SetlocalOfCaller", "function g()\n  setlocal(2, 'v', 'changed')\nend\nfunction f()\n  local v = 1\n  g()\n"
                  "  return v\nend\nreturn f()",
                  "changed"},
-        EvalCase{"lines = ''\nsetlinehook(function(l) lines = lines .. l .. ' ' end)\nx = 1\ny = 2\n"
+        EvalCase{"LineHookSeesEveryLine", "lines = ''\nsetlinehook(function(l) lines = lines .. l .. ' ' end)\nx = 1\ny = 2\n"
                  "setlinehook()\nreturn lines",
                  "3 4 5 "},
-        EvalCase{"log = ''\nfunction h(f, s, l) if f then log = log .. 'call ' .. l .. ';' "
+        EvalCase{"CallHookLog", "log = ''\nfunction h(f, s, l) if f then log = log .. 'call ' .. l .. ';' "
                  "else log = log .. 'ret;' end end\nfunction sq(x) return x * x end\n"
                  "setcallhook(h)\nsq(2)\nsetcallhook()\nreturn log",
-                 "ret;call 3;ret;call -1;"}));
+                 "ret;call 3;ret;call -1;"}),
+    RowName());
 
 class DebugErrors : public Debug, public ::testing::WithParamInterface<ErrorCase> {};
 
@@ -63,11 +64,12 @@ TEST_P(DebugErrors, Message) { EXPECT_EQ(error_of(GetParam().chunk), GetParam().
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DebugErrors,
-    ::testing::Values(ErrorCase{"funcinfo(1)", "bad argument #1 to function `funcinfo' (function expected)"},
-                      ErrorCase{"getlocal(1, 'zz')", "no local variable `zz' at given level"},
-                      ErrorCase{"setlocal(50, 'x', 1)", "bad argument #1 to function `setlocal' (level out of range)"},
-                      ErrorCase{"setlocal(1, 'nonexist', 1)", "no local variable `nonexist' at given level"},
-                      ErrorCase{"getstack()", "bad argument #1 to function `getstack' (number expected)"}));
+    ::testing::Values(ErrorCase{"FuncinfoOfNumber", "funcinfo(1)", "bad argument #1 to function `funcinfo' (function expected)"},
+                      ErrorCase{"GetlocalUnknownName", "getlocal(1, 'zz')", "no local variable `zz' at given level"},
+                      ErrorCase{"SetlocalLevelOutOfRange", "setlocal(50, 'x', 1)", "bad argument #1 to function `setlocal' (level out of range)"},
+                      ErrorCase{"SetlocalUnknownName", "setlocal(1, 'nonexist', 1)", "no local variable `nonexist' at given level"},
+                      ErrorCase{"GetstackWithoutLevel", "getstack()", "bad argument #1 to function `getstack' (number expected)"}),
+    RowName());
 
 // The I/O library's error method: message and stack, handed to _ALERT at once.
 class Traceback : public LuaLib {
@@ -158,12 +160,13 @@ TEST_F(Traceback, LongListingEndsWithDots) {
 }
 
 struct ChunkIdCase {
+  const char *name;
   const char *source;
   int len;
   const char *expected;
 };
 
-std::ostream &operator<<(std::ostream &os, const ChunkIdCase &c) { return os << c.source; }
+void PrintTo(const ChunkIdCase &c, std::ostream *os) { *os << c.name; }
 
 class ChunkId : public ::testing::TestWithParam<ChunkIdCase> {};
 
@@ -175,13 +178,14 @@ TEST_P(ChunkId, Text) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ChunkId,
-    ::testing::Values(ChunkIdCase{"x = = 1", 80, "string `x = = 1'"},
-                      ChunkIdCase{"x = = 1\n", 80, "string `x = = 1...'"},
-                      ChunkIdCase{"\nx = = 1", 80, "string `...'"}, ChunkIdCase{"@e2.lua", 60, "file `e2.lua'"},
-                      ChunkIdCase{"@abcdefghij", 16, "file `abc'"}, ChunkIdCase{"(C)", 60, "(C code)"},
-                      ChunkIdCase{"(x) = 1", 80, "(C code)"}, ChunkIdCase{"abcdefghij", 16, "string `abc...'"},
-                      ChunkIdCase{"ab", 16, "string `ab'...'"}, ChunkIdCase{"a", 16, "string `a'"},
-                      ChunkIdCase{"abc", 16, "string `abc...'"}));
+    ::testing::Values(ChunkIdCase{"OneLineString", "x = = 1", 80, "string `x = = 1'"},
+                      ChunkIdCase{"StringWithNewlineIsCut", "x = = 1\n", 80, "string `x = = 1...'"},
+                      ChunkIdCase{"StringStartingWithNewline", "\nx = = 1", 80, "string `...'"}, ChunkIdCase{"FileSource", "@e2.lua", 60, "file `e2.lua'"},
+                      ChunkIdCase{"LongFileNameIsCut", "@abcdefghij", 16, "file `abc'"}, ChunkIdCase{"CSource", "(C)", 60, "(C code)"},
+                      ChunkIdCase{"ParenthesisStartIsCCode", "(x) = 1", 80, "(C code)"}, ChunkIdCase{"LongStringIsCut", "abcdefghij", 16, "string `abc...'"},
+                      ChunkIdCase{"TwoCharacterString", "ab", 16, "string `ab'...'"}, ChunkIdCase{"OneCharacterString", "a", 16, "string `a'"},
+                      ChunkIdCase{"ThreeCharacterStringIsCut", "abc", 16, "string `abc...'"}),
+    RowName());
 
 TEST(FileSource, NamesAndStdin) {
   char out[32];

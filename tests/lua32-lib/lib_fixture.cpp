@@ -31,8 +31,8 @@ std::string describe(lua_Object o) {
 
 }  // namespace
 
-std::ostream &operator<<(std::ostream &os, const EvalCase &c) { return os << c.expr; }
-std::ostream &operator<<(std::ostream &os, const ErrorCase &c) { return os << c.chunk; }
+void PrintTo(const EvalCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ErrorCase &c, std::ostream *os) { *os << c.name; }
 
 std::string describe_results() {
   std::vector<lua_Object> results;

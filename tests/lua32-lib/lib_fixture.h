@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lua.h"
+#include "../support/row_name.h"
 
 class LuaLib : public ::testing::Test {
  protected:
@@ -34,19 +35,22 @@ class LuaLib : public ::testing::Test {
 // Describes the results of the last call, joined with "|".
 std::string describe_results();
 
-// One expression and the text eval must give for it.
+// One named expression and the text eval must give for it.
 struct EvalCase {
+  const char *name;
   const char *expr;
   const char *expected;
 };
 
-// One chunk and the error message it must report.
+// One named chunk and the error message it must report.
 struct ErrorCase {
+  const char *name;
   const char *chunk;
   const char *message;
 };
 
-std::ostream &operator<<(std::ostream &os, const EvalCase &c);
-std::ostream &operator<<(std::ostream &os, const ErrorCase &c);
+// A row prints as its name.
+void PrintTo(const EvalCase &c, std::ostream *os);
+void PrintTo(const ErrorCase &c, std::ostream *os);
 
 #endif
