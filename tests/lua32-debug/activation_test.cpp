@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "../support/row_name.h"
 #include "lua.h"
 #include "luadebug.h"
 
@@ -104,10 +105,11 @@ class Activation : public ::testing::Test {
 };
 
 struct LocalsCase {
+  const char *name;
   const char *chunk;
   const char *expected;
 };
-std::ostream &operator<<(std::ostream &os, const LocalsCase &c) { return os << c.chunk; }
+void PrintTo(const LocalsCase &c, std::ostream *os) { *os << c.name; }
 
 class Locals : public Activation, public ::testing::WithParamInterface<LocalsCase> {};
 
@@ -116,15 +118,16 @@ TEST_P(Locals, Listing) { EXPECT_EQ(run(GetParam().chunk), GetParam().expected);
 INSTANTIATE_TEST_SUITE_P(
     Visibility, Locals,
     ::testing::Values(
-        LocalsCase{"function f(a, b)\nlocal c = 3\nlocals()\nend\nf(1, 2)", "a=1 b=2 c=3\n"},
-        LocalsCase{"function f(a)\nlocal y = 20 locals()\nlocals()\nend\nf(1)", "a=1\na=1 y=20\n"},
-        LocalsCase{"function f(a, ...)\nlocals()\nend\nf(1, 2)", "a=1 arg=table\n"},
-        LocalsCase{"function f()\nlocal x = 1\ndo local y = 2\nend\nlocals()\nend\nf()", "x=1\n"},
-        LocalsCase{"function f()\nlocal x = 1\nlocal x = 2\nlocals()\nend\nf()", "x=1 x=2\n"},
-        LocalsCase{"local m = 5\nlocals()", "m=5\n"},
-        LocalsCase{"function g()\nouterlocals()\nend\nfunction f(p)\nlocal q = 7\ng()\nend\nf(6)", "p=6 q=7\n"},
-        LocalsCase{"$nodebug\nfunction f(a)\nlocals()\nend\nf(1)", "\n"},
-        LocalsCase{"clocals()", "noobject unchanged\n"}));
+        LocalsCase{"ParametersAndLocal", "function f(a, b)\nlocal c = 3\nlocals()\nend\nf(1, 2)", "a=1 b=2 c=3\n"},
+        LocalsCase{"LocalVisibleAfterItsStatement", "function f(a)\nlocal y = 20 locals()\nlocals()\nend\nf(1)", "a=1\na=1 y=20\n"},
+        LocalsCase{"VarargParameterIsArg", "function f(a, ...)\nlocals()\nend\nf(1, 2)", "a=1 arg=table\n"},
+        LocalsCase{"BlockLocalEndsWithBlock", "function f()\nlocal x = 1\ndo local y = 2\nend\nlocals()\nend\nf()", "x=1\n"},
+        LocalsCase{"RepeatedLocalNameListedTwice", "function f()\nlocal x = 1\nlocal x = 2\nlocals()\nend\nf()", "x=1 x=2\n"},
+        LocalsCase{"MainChunkLocal", "local m = 5\nlocals()", "m=5\n"},
+        LocalsCase{"CallerLocals", "function g()\nouterlocals()\nend\nfunction f(p)\nlocal q = 7\ng()\nend\nf(6)", "p=6 q=7\n"},
+        LocalsCase{"NodebugHidesLocals", "$nodebug\nfunction f(a)\nlocals()\nend\nf(1)", "\n"},
+        LocalsCase{"CFunctionHasNoLocals", "clocals()", "noobject unchanged\n"}),
+    RowName());
 
 TEST_F(Activation, SetLocalAssignsParametersAndVisibleLocals) {
   EXPECT_EQ(run("function f(a)\nlocal b = 2\nx = setloc(1, 10)\ny = setloc(2, 20)\nz = setloc(3, 30)\n"

@@ -68,6 +68,7 @@ struct Case {
   const char *chunk;
   const char *trace;
 };
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
 class ErrorHookRaise : public ErrorHook, public ::testing::WithParamInterface<Case> {};
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "../support/row_name.h"
 #include "lua.h"
 #include "luadebug.h"
 
@@ -83,11 +84,12 @@ class Hooks : public ::testing::Test {
 };
 
 struct TraceCase {
+  const char *name;
   const char *chunk;
   const char *expected;
   bool calls;
 };
-std::ostream &operator<<(std::ostream &os, const TraceCase &c) { return os << c.chunk; }
+void PrintTo(const TraceCase &c, std::ostream *os) { *os << c.name; }
 
 class LineMarks : public Hooks, public ::testing::WithParamInterface<TraceCase> {};
 
@@ -96,41 +98,43 @@ TEST_P(LineMarks, Trace) { EXPECT_EQ(traced(GetParam().chunk, true, GetParam().c
 INSTANTIATE_TEST_SUITE_P(
     Listings, LineMarks,
     ::testing::Values(
-        TraceCase{"i = 0\nwhile\ni < 1\ndo\ni = i + 1\nend\nz = 1", "line 1\nline 3\nline 5\nline 6\nline 3\nline 7\n", false},
-        TraceCase{"x = nil\nif\nx\nthen\ny = 1\nend\nz = 1", "line 1\nline 3\nline 6\nline 7\n", false},
-        TraceCase{"x = 1\nif\nx\nthen\ny = 1\nend\nz = 1", "line 1\nline 3\nline 5\nline 7\n", false},
-        TraceCase{"function f()\nx = 1\nend\nf()", "line 1\nline 4\nline 2\nline 3\n", false},
-        TraceCase{"write(\n1\n)", "line 1\nline 2\nline 3\n", false},
-        TraceCase{"i = 0 while i < 3 do i = i + 1 end", "line 1\n", false},
-        TraceCase{"i = 0\nrepeat\ni = i + 1\nuntil i == 2\nz = 1", "line 1\nline 3\nline 4\nline 3\nline 4\nline 5\n", false},
-        TraceCase{"x = 1\nif x then y = 1\nelse\ny = 2\nend\nz = 1", "line 1\nline 2\nline 6\n", false},
-        TraceCase{"x = nil\nif x then y = 1\nelse\ny = 2\nend\nz = 1", "line 1\nline 2\nline 4\nline 5\nline 6\n", false},
-        TraceCase{"do\nx = 1\nend\ny = 2", "line 2\nline 3\nline 4\n", false},
-        TraceCase{"function f()\nreturn\nend\nf()", "line 1\nline 4\nline 3\n", false},
-        TraceCase{"t = {\n1,\n2\n}", "line 1\nline 2\nline 3\nline 4\n", false},
-        TraceCase{"local a,\nb = 1,\n2", "line 1\nline 2\nline 3\n", false}));
+        TraceCase{"WhileLoopLines", "i = 0\nwhile\ni < 1\ndo\ni = i + 1\nend\nz = 1", "line 1\nline 3\nline 5\nline 6\nline 3\nline 7\n", false},
+        TraceCase{"IfFalseSkipsThen", "x = nil\nif\nx\nthen\ny = 1\nend\nz = 1", "line 1\nline 3\nline 6\nline 7\n", false},
+        TraceCase{"IfTrueRunsThen", "x = 1\nif\nx\nthen\ny = 1\nend\nz = 1", "line 1\nline 3\nline 5\nline 7\n", false},
+        TraceCase{"FunctionBodyAfterCall", "function f()\nx = 1\nend\nf()", "line 1\nline 4\nline 2\nline 3\n", false},
+        TraceCase{"CallArgumentsOnOwnLines", "write(\n1\n)", "line 1\nline 2\nline 3\n", false},
+        TraceCase{"OneLineLoopHasOneMark", "i = 0 while i < 3 do i = i + 1 end", "line 1\n", false},
+        TraceCase{"RepeatLoopLines", "i = 0\nrepeat\ni = i + 1\nuntil i == 2\nz = 1", "line 1\nline 3\nline 4\nline 3\nline 4\nline 5\n", false},
+        TraceCase{"IfElseTakesThen", "x = 1\nif x then y = 1\nelse\ny = 2\nend\nz = 1", "line 1\nline 2\nline 6\n", false},
+        TraceCase{"IfElseTakesElse", "x = nil\nif x then y = 1\nelse\ny = 2\nend\nz = 1", "line 1\nline 2\nline 4\nline 5\nline 6\n", false},
+        TraceCase{"DoBlockLines", "do\nx = 1\nend\ny = 2", "line 2\nline 3\nline 4\n", false},
+        TraceCase{"EmptyReturnMarksEnd", "function f()\nreturn\nend\nf()", "line 1\nline 4\nline 3\n", false},
+        TraceCase{"ConstructorOverLines", "t = {\n1,\n2\n}", "line 1\nline 2\nline 3\nline 4\n", false},
+        TraceCase{"LocalAssignmentOverLines", "local a,\nb = 1,\n2", "line 1\nline 2\nline 3\n", false}),
+    RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, LineMarks,
     ::testing::Values(
         // the reference listing: a file, a global Lua function and a C function
-        TraceCase{"function square(x)\n  return x * x\nend\nlocal t = {}\nlocal i = 1\nwhile i <= 2 do\n"
+        TraceCase{"ReferenceListing", "function square(x)\n  return x * x\nend\nlocal t = {}\nlocal i = 1\nwhile i <= 2 do\n"
                   "  t[i] = square(i)\n  i = i + 1\nend\nwrite(t[1] + t[2], \"\\n\")\n",
                   "call @t.lua 0\nline 1\nline 4\nline 5\nline 6\nline 7\ncall @t.lua 1 global square\nline 2\n"
                   "return\nline 8\nline 9\nline 6\nline 7\ncall @t.lua 1 global square\nline 2\nreturn\n"
                   "line 8\nline 9\nline 6\nline 10\ncall (C) -1 global write\nreturn\nreturn\n", true},
         // a C function calling back into Lua: hooks fire for the inner function
-        TraceCase{"callback(function()\nx = 1\nend)",
+        TraceCase{"CFunctionCallingBack", "callback(function()\nx = 1\nend)",
                   "call @t.lua 0\nline 1\nline 3\ncall (C) -1 global callback\ncall @t.lua 1\nline 2\nline 3\n"
                   "return\nreturn\nreturn\n", true},
         // a chunk run from inside a chunk is a main chunk of its own
-        TraceCase{"run('y = 1')\nz = 2",
+        TraceCase{"ChunkRunFromChunk", "run('y = 1')\nz = 2",
                   "call @t.lua 0\nline 1\ncall (C) -1 global run\ncall string 0\nline 1\nreturn\nreturn\nline 2\n"
                   "return\n", true},
         // frames left by an error get no return event; the protected C function does
-        TraceCase{"function f()\nfail()\nend\nprotect(f)\nz = 1",
+        TraceCase{"ErrorLeavesNoReturnEvent", "function f()\nfail()\nend\nprotect(f)\nz = 1",
                   "call @t.lua 0\nline 1\nline 4\ncall (C) -1 global protect\ncall @t.lua 1 global f\nline 2\n"
-                  "call (C) -1 global fail\nreturn\nline 5\nreturn\n", true}));
+                  "call (C) -1 global fail\nreturn\nline 5\nreturn\n", true}),
+    RowName());
 
 TEST_F(Hooks, TagMethodsAreReportedWithTheirEvent) {
   std::string t = traced("t = {}\nm = function(t, k)\nreturn 1\nend\n", false, false);

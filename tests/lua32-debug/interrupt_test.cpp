@@ -82,6 +82,7 @@ struct Runaway {
   const char *name;
   const char *code;
 };
+void PrintTo(const Runaway &c, std::ostream *os) { *os << c.name; }
 
 const Runaway kRunaways[] = {
   {"WhileLoop", "while 1 do end"},
@@ -117,6 +118,7 @@ struct Program {
   const char *code;   // leaves its result in the global r
   double expected;
 };
+void PrintTo(const Program &c, std::ostream *os) { *os << c.name; }
 
 const Program kPrograms[] = {
   {"CountingLoop", "local i, s = 0, 0 while i < 1000 do s = s + i i = i + 1 end r = s", 499500},
