@@ -8,43 +8,14 @@
 
 #include "con_state.h"
 #include "luadebug.h"
+#include "utl_lua_guards.h"
 
 #pragma GCC visibility push(hidden)
 
 namespace console {
 
-// lua_beginblock() ... lua_endblock(): the handles made inside die with it.
-class LuaBlock {
- public:
-  LuaBlock() { lua_beginblock(); }
-  ~LuaBlock() { lua_endblock(); }
-  LuaBlock(const LuaBlock &) = delete;
-  LuaBlock &operator=(const LuaBlock &) = delete;
-};
-
-// Installs method as the error method and puts the previous one back at the
-// end. The previous method is a handle, valid within the enclosing block.
-class ErrorMethodSwap {
- public:
-  explicit ErrorMethodSwap(lua_CFunction method) {
-    lua_pushcclosure(method, 0);
-    previous_ = lua_seterrormethod();
-  }
-  explicit ErrorMethodSwap(lua_Object method) {
-    lua_pushobject(method);
-    previous_ = lua_seterrormethod();
-  }
-  ~ErrorMethodSwap() {
-    lua_pushobject(previous_);
-    lua_seterrormethod();
-  }
-  lua_Object previous() const { return previous_; }
-  ErrorMethodSwap(const ErrorMethodSwap &) = delete;
-  ErrorMethodSwap &operator=(const ErrorMethodSwap &) = delete;
-
- private:
-  lua_Object previous_ = LUA_NOOBJECT;
-};
+using utl::ErrorMethodSwap;
+using utl::LuaBlock;
 
 // Holds the pane's caret for the guard's life when nobody holds it yet. Only
 // the holder that took the hold releases it, which moves the caret to the end
