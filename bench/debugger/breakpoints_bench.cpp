@@ -6,7 +6,7 @@
 // against a plain breakpoint elsewhere, and the same condition on a line
 // outside the loop; Break on Error switched on against off. Breakpoints are
 // set through the real dialogs, answered as a user would answer them. Best
-// of five rounds that alternate the ways of running.
+// of nine rounds that alternate the ways of running.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -148,7 +148,7 @@ int main() {
 
   double none = 1e9, twenty = 1e9, errorsOn = 1e9, errorsOff = 1e9;
   double plainShort = 1e9, conditionInLoop = 1e9, conditionOutside = 1e9;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 9; ++round) {
     removeAllBreaks();
     none = std::min(none, timeRunning(runLoop));
     errorsOff = std::min(errorsOff, timeRunning(runLoop));
@@ -183,10 +183,10 @@ int main() {
     return 1;
   }
 
-  std::printf("RESULT running_20_unreached_breakpoints_vs_none %.4f %.4f\n", twenty, none);
-  std::printf("RESULT break_on_error_on_vs_off %.4f %.4f\n", errorsOn, errorsOff);
-  std::printf("RESULT false_condition_on_the_loop_line_vs_plain_elsewhere %.4f %.4f\n", conditionInLoop, plainShort);
-  std::printf("RESULT false_condition_outside_the_loop_vs_plain_elsewhere %.4f %.4f\n", conditionOutside, plainShort);
+  std::printf("RESULT breakpoints/20_unreached_vs_none %.4f %.4f\n", twenty, none);
+  std::printf("RESULT breakpoints/break_on_error_on_vs_off %.4f %.4f\n", errorsOn, errorsOff);
+  std::printf("RESULT breakpoints/false_condition_in_loop_vs_plain %.4f %.4f\n", conditionInLoop, plainShort);
+  std::printf("RESULT breakpoints/false_condition_outside_vs_plain %.4f %.4f\n", conditionOutside, plainShort);
   std::printf("NOTE each evaluation of the false condition costs %.2f microseconds (100000 of them)\n",
               (conditionInLoop - plainShort) / 100000 * 1e6);
 
