@@ -40,7 +40,10 @@ bool assignLocal(lua_Function func, int local, const std::string &localName, con
   ErrorMethodSwap silent(dbgSilentError);
   const std::string chunk = std::string("return ") + entry;
   lua_Object result = LUA_NOOBJECT;
-  if (lua_dostring(chunk.c_str()) == 0) result = lua_lua2C(1);
+  {
+    UtlRunScope run;   // a run of its own: Esc in the console ends a runaway expression
+    if (lua_dostring(chunk.c_str()) == 0) result = lua_lua2C(1);
+  }
   if (result == LUA_NOOBJECT) {
     // A failed expression, or one that gives no value (an empty entry).
     TrovaMessage("Error!", "Invalid Expression.");

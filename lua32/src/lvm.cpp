@@ -348,7 +348,7 @@ long luaI_fuzzsteps = 0;
   } while (0)
 /* The safe points of interrupt requests (lua_interrupt): every backward jump,
    after the jump, and every call: a Lua callee's frame before its first
-   instruction, a C function's return. The test is one relaxed load of
+   instruction (called from Lua or from C), a C function's return. The test is one relaxed load of
    the request flag; a request syncs the frame, runs the interrupt hook out of
    line and reloads the frame (the hook may install or remove the line hook,
    and so change the code version), resuming at the saved pc. */
@@ -408,6 +408,9 @@ void luaV_execute(lua_State *L, CallInfo *entryci) {
   TValue *sp;
   uint32_t i;
   bool unmarked;   /* running the code without marks of a function that has marks */
+  /* a Lua function called from C (an order function of sort, say): its frame
+     is complete and not yet started, as at a call from Lua */
+  if (INTERRUPTED()) luaI_takeinterrupt(L);
 reentry:
   {
     CallInfo *ci = L->ci;

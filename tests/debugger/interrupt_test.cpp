@@ -158,5 +158,35 @@ TEST_F(InterruptTest, ClosingTheWindowEndsALoopOnOneLine) {
   luaDebugShow();
 }
 
+// Code run during a pause runs without the hooks, as a run of its own: Esc in
+// the console ends a runaway expression given to Set..., and the pause holds.
+TEST_F(InterruptTest, EscEndsARunawayExpressionOfSetDuringAPause) {
+  runLua("function spin() while 1 do end end");
+  activate();
+  const std::string path = writeFile(dir / "local.lua", "local n = 1\nmark = n\n");
+  std::string boxText;
+  runCommand(dofileCommand(path), [&](int n) {
+    if (n < 2) {
+      trovatest::click(stepButton());   // into the file, to its second line, where n is a local
+      return true;
+    }
+    if (n != 2) return false;
+    luaConsoleClearOutput();
+    trovatest::clickRow(localsList(), 0);
+    answerScanfReading(nullptr, "spin()", true, [] {
+      QTimer::singleShot(150, [] { trovatest::key(consoleCommandLine(), Qt::Key_Escape); });
+    });
+    trovatest::answerMessage(nullptr, &boxText);
+    trovatest::click(setLocalButton());
+    EXPECT_EQ(title(), "Lua Debug (Paused)");
+    trovatest::click(playButton());
+    return true;
+  });
+  EXPECT_EQ(boxText, "Invalid Expression.") << output();
+  EXPECT_EQ(count(output(), "console: Last command interrupted!"), 1) << output();
+  EXPECT_EQ(count(output(), kInterrupted), 0);
+  EXPECT_EQ(luaNumber("mark"), 1);
+}
+
 }  // namespace
 }  // namespace dbgtest

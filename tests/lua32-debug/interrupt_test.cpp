@@ -65,7 +65,10 @@ class Interrupt : public ::testing::Test {
     endRun = requestAgain = switchLineHook = false;
     nested = nullptr;
     lineEvents = 0;
-    previous = lua_setinterrupthook(testHook);
+    // A request an earlier test left behind is dropped at this chunk's start.
+    previous = lua_setinterrupthook(nullptr);
+    lua_dostring("");
+    lua_setinterrupthook(testHook);
   }
   void TearDown() override {
     lua_setinterrupthook(previous);
@@ -131,6 +134,10 @@ const Program kPrograms[] = {
   {"NestedLoops", "local s, i = 0, 0 while i < 30 do local j = 0 "
                   "repeat s = s + j j = j + 1 until j >= 30 i = i + 1 end r = s", 13050},
   {"Matcher", "r = strlen(gsub(strrep('ab', 200), '(a-)b', '%1'))", 200},
+  // the order function has no loop and no call: only its entry, from C, is a safe point
+  {"OrderFunctionCalledFromC",
+   "local t, i = {}, 1 while i <= 200 do t[i] = 201 - i i = i + 1 end "
+   "sort(t, function(a, b) return a < b end) r = t[1] + 10 * t[200]", 2001},
 };
 
 class ExactResult : public Interrupt, public ::testing::WithParamInterface<Program> {};
@@ -172,12 +179,14 @@ TEST_F(Interrupt, ALineHookInstalledByTheHookSeesTheLinesOfTheRunningLoop) {
   EXPECT_GT(lineEvents, 150);
 }
 
+void requestFromLua() { lua_interrupt(); }
+
 TEST_F(Interrupt, AnErrorFromTheHookIsCaughtByTheInnermostProtectedCall) {
   endRun = true;
-  lua_interrupt();
-  // the request is taken inside dostring, whose protected run ends; the
-  // outer code goes on
-  ASSERT_EQ(lua_dostring("inner = dostring('while 1 do end') after = 1"), 0);
+  lua_register("request", requestFromLua);
+  // the request is taken inside dostring, as request returns, and ends that
+  // protected run only; the outer code goes on
+  ASSERT_EQ(lua_dostring("inner = dostring('request() while 1 do end') after = 1"), 0);
   EXPECT_TRUE(lua_isnil(lua_getglobal("inner")));
   EXPECT_EQ(number("after"), 1);
   EXPECT_EQ(hookCalls, 1);
@@ -194,10 +203,11 @@ TEST_F(Interrupt, ARequestWithoutAHookIsDropped) {
   EXPECT_EQ(hookCalls, 0);
 }
 
-TEST_F(Interrupt, ARequestMadeWhileNoCodeRunsWaitsForTheNextCode) {
+TEST_F(Interrupt, ARequestMadeWhileNoCodeRunsIsTakenAsTheNextCodeStarts) {
   lua_interrupt();
-  ASSERT_EQ(lua_dostring("r = 1"), 0);   // no safe point: nothing taken yet
   EXPECT_EQ(hookCalls, 0);
+  ASSERT_EQ(lua_dostring("r = 1"), 0);   // a chunk's start is a safe point too
+  EXPECT_EQ(hookCalls, 1);
   ASSERT_EQ(lua_dostring("local i = 0 while i < 2 do i = i + 1 end"), 0);
   EXPECT_EQ(hookCalls, 1);
 }
