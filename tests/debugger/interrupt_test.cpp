@@ -27,8 +27,19 @@ std::vector<std::string> activity() {
 }
 const std::vector<std::string> kPausedSet{"YES", "YES", "NO", "YES", "YES", "YES"};
 
-void clickSoon(TrovaHandle *(*button)(), int afterMs = 100) {
-  QTimer::singleShot(afterMs, [button] { trovatest::click(button()); });
+// Clicks the button as soon as the runaway code is seen running: the title
+// says Running and the code has counted (so its line has come, and only the
+// interrupt hook is left to act).
+void clickWhenRunning(TrovaHandle *(*button)()) {
+  auto *watch = new QTimer;
+  watch->setInterval(5);
+  QObject::connect(watch, &QTimer::timeout, [watch, button] {
+    if (title() != "Lua Debug (Running)" || luaNumber("count") <= 0) return;
+    watch->stop();
+    watch->deleteLater();
+    trovatest::click(button());
+  });
+  watch->start();
 }
 
 // The console's command line, where Esc asks a running command to stop.
@@ -69,7 +80,7 @@ TEST_P(RunawayUnderPlay, StopEndsItWithOneMessage) {
   activate();
   runCommand(command(), [&](int n) {
     if (n != 0) return false;
-    clickSoon(stopButton);
+    clickWhenRunning(stopButton);
     trovatest::click(playButton());
     return true;
   });
@@ -84,7 +95,7 @@ TEST_P(RunawayUnderPlay, PauseHoldsItAtItsLineAndStopThenEndsIt) {
   runCommand(command(), [&](int n) {
     switch (n) {
       case 0:
-        clickSoon(pauseButton);
+        clickWhenRunning(pauseButton);
         trovatest::click(playButton());
         return true;
       case 1:
@@ -127,7 +138,7 @@ TEST_F(InterruptTest, PlayAfterAPauseOnALoopOnOneLineGoesOnWithTheLoop) {
   runCommand(dofileCommand(path), [&](int n) {
     switch (n) {
       case 0:
-        clickSoon(pauseButton, 20);
+        clickWhenRunning(pauseButton);
         trovatest::click(playButton());
         return true;
       case 1:
