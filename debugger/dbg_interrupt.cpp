@@ -49,14 +49,19 @@ void debuggerInterruptHook() {
   // Pause (or the call hook, as a command starts) asks for a pause at the
   // next line event. Where two requests in a row find it still not taken, no
   // line event is coming: the command pauses at the line it is at.
-  const bool pauseAhead = views.dialog && engine.state == Paused && lineHookInstalled();
+  const bool hooksIn = lineHookInstalled();
+  const bool pauseAhead = views.dialog && engine.state == Paused && hooksIn;
   if (!pauseAhead) unansweredPolls = 0;
-  const bool ours = views.dialog && (engine.unwinding || hooksRunTheCommand(engine.state) || pauseAhead);
+  // A stopped command is unwound while the hooks are in, as the hooks
+  // themselves do; code run without them (the debugger switched off) is not
+  // the stopped command.
+  const bool unwinding = engine.unwinding && hooksIn;
+  const bool ours = views.dialog && (unwinding || hooksRunTheCommand(engine.state) || pauseAhead);
   if (!ours) {
     if (previousHook) previousHook();
     return;
   }
-  if (engine.unwinding) {
+  if (unwinding) {
     lua_interrupt();   // the next safe point raises again, as every hook event does
     lua_error(nullptr);
   }
