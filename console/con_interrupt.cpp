@@ -9,6 +9,8 @@
 // debugger pause), and ends the innermost run when Esc asked for it or the
 // application is being closed. The debugger puts its own hook in front of
 // this one and passes the requests on while it has no command in hand.
+#include <sys/mman.h>
+
 #include "con_state.h"
 #include "luadebug.h"
 
@@ -20,12 +22,29 @@ bool installed = false;   // in the chain of interrupt hooks
 // runs when no command does (during a debugger pause too).
 TrovaCallback previousEscape = nullptr;
 
+// Room under an address-space limit for the toolkit to repaint: painting
+// allocates, and may start a thread of the toolkit's; with the address space
+// all but full (a command filling it under a limit) a loop step could fail
+// half-way or wait forever for that thread. The probe costs no memory: a
+// mapping with no access and no backing store, given back at once.
+bool roomToRepaint() {
+  constexpr size_t kProbeBytes = size_t{32} << 20;
+  void *p = mmap(nullptr, kProbeBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return false;
+  munmap(p, kProbeBytes);
+  return true;
+}
+
 void consoleInterruptHook() {
   if (!console::state.dialog) {   // killed while a hook in front of it remains
     if (previousHook) previousHook();
     return;
   }
   utlRunCheckUnwind();
+  // Without room the next request tries again: by then the command has
+  // failed for want of memory (and the console has given back its reserve)
+  // or freed some.
+  if (!roomToRepaint()) return;
   conFlushOutput();
   const bool closing = TrovaLoopStep() == TROVA_CLOSE;
   if (utlRunTakeStop() || closing) {
