@@ -1,5 +1,4 @@
 // The debugger tests' process-wide set-up and shared helpers.
-#include "session.h"
 #include "dbg_fixture.h"
 
 #include <QAbstractButton>
@@ -13,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,6 +20,7 @@
 #include "lua.h"
 #include "luadebug.h"
 #include "lualib.h"
+#include "session.h"
 
 namespace dbgtest {
 
@@ -266,6 +267,23 @@ double luaNumber(const char *global) {
   double d = lua_getnumber(lua_getglobal(global));
   lua_endblock();
   return d;
+}
+
+namespace {
+
+void pollLoopCount(double start, std::chrono::steady_clock::time_point deadline,
+                   const std::function<void()> &action) {
+  if (luaNumber("count") > start || std::chrono::steady_clock::now() > deadline) {
+    action();
+    return;
+  }
+  QTimer::singleShot(5, [=] { pollLoopCount(start, deadline, action); });
+}
+
+}  // namespace
+
+void whenLoopCounts(const std::function<void()> &action) {
+  pollLoopCount(luaNumber("count"), std::chrono::steady_clock::now() + std::chrono::seconds(5), action);
 }
 
 bool luaNil(const char *global) {

@@ -59,6 +59,11 @@ std::string dofileCommand(const std::string &path);    // dofile("path")
 // more work (onPause returns false) fails the test and stops the command.
 void runCommand(const std::string &command, std::function<bool(int n)> onPause);
 
+// Runs action from the event loop once the global "count" has grown past its
+// value now (or after five seconds), so that a click meant for a running loop
+// lands inside the loop however slowly a loaded machine got the command there.
+void whenLoopCounts(const std::function<void()> &action);
+
 // The line the paused code is at, as the source view shows it, and its label.
 struct PausePoint {
   std::string label;

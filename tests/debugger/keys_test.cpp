@@ -69,7 +69,7 @@ TEST_F(KeysTest, F6PausesARunningLoopAndShiftF5StopsIt) {
   runCommand(dofileCommand(fixture("loop.lua")), [&](int n) {
     switch (n) {
       case 0:
-        QTimer::singleShot(40, [] { press(Qt::Key_F6); });
+        whenLoopCounts([] { press(Qt::Key_F6); });
         press(Qt::Key_F5);
         EXPECT_EQ(title(), "Lua Debug (Running)");
         return true;

@@ -53,7 +53,7 @@ TEST_F(RunControlTest, PauseHoldsARunningLoopAndStopEndsTheCommand) {
   runCommand(command, [&](int n) {
     switch (n) {
       case 0:
-        QTimer::singleShot(40, [] { trovatest::click(pauseButton()); });
+        whenLoopCounts([] { trovatest::click(pauseButton()); });
         trovatest::click(playButton());
         return true;
       case 1: {
@@ -130,7 +130,7 @@ TEST_F(RunControlTest, StopInsideDostringEndsTheWholeCommand) {
   runCommand(command, [&](int n) {
     switch (n) {
       case 0:
-        QTimer::singleShot(40, [] { trovatest::click(pauseButton()); });
+        whenLoopCounts([] { trovatest::click(pauseButton()); });
         trovatest::click(playButton());
         return true;
       case 1:
