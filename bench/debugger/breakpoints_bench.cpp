@@ -28,41 +28,14 @@
 #include <vector>
 #include <unistd.h>
 
+#include "bench_window.h"
 #include "session.h"
 #include "trova.h"
 #include "velmorakit.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-QWidget *debugWindow() {
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (w->windowTitle().startsWith("Lua Debug")) return w;
-  return nullptr;
-}
-
-QAbstractButton *buttonWith(const QString &tipOrText) {
-  for (QAbstractButton *b : debugWindow()->findChildren<QAbstractButton *>())
-    if (b->toolTip().startsWith(tipOrText) || b->text() == tipOrText) return b;
-  std::fprintf(stderr, "bench/debugger: no control '%s'\n", tipOrText.toUtf8().constData());
-  std::exit(1);
-}
-
-void postClick(QAbstractButton *b) {
-  QPointF at(b->width() / 2.0, b->height() / 2.0);
-  QPointF global = b->mapToGlobal(at.toPoint());
-  QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                 Qt::LeftButton, Qt::NoModifier));
-  QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
-                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-}
-
-std::string writeFile(const std::string &dir, const char *name, const std::string &text) {
-  std::string path = dir + "/" + name;
-  std::ofstream(path) << text;
-  return path;
-}
+using namespace benchwindow;
 
 // Answers the next dialogs in order: a file dialog takes a path, any other
 // dialog its text fields.

@@ -23,6 +23,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "bench_window.h"
 #include "session.h"
 #include "lua.h"
 #include "luadebug.h"
@@ -32,40 +33,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0) {
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-QWidget *debugWindow() {
-  for (QWidget *w : QApplication::topLevelWidgets())
-    if (w->windowTitle().startsWith("Lua Debug")) return w;
-  return nullptr;
-}
-
-QAbstractButton *buttonWith(const QString &tipOrText) {
-  for (QAbstractButton *b : debugWindow()->findChildren<QAbstractButton *>())
-    if (b->toolTip().startsWith(tipOrText) || b->text() == tipOrText) return b;
-  std::fprintf(stderr, "bench/debugger: no control '%s'\n", tipOrText.toUtf8().constData());
-  std::exit(1);
-}
-
-// A real click, as the window system would deliver it; safe from any thread.
-void postClick(QAbstractButton *b) {
-  QPointF at(b->width() / 2.0, b->height() / 2.0);
-  QPointF global = b->mapToGlobal(at.toPoint());
-  QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                 Qt::LeftButton, Qt::NoModifier));
-  QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
-                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-}
-
-std::string writeFile(const std::string &dir, const char *name, const char *text) {
-  std::string path = dir + "/" + name;
-  std::ofstream(path) << text;
-  return path;
-}
+using namespace benchwindow;
 
 // Three line events per iteration: the condition, the body and the "end".
 const char *kLoop =

@@ -7,7 +7,6 @@ namespace {
 
 using ConsoleCommandTest = DebuggerTest;
 
-const char *kInterrupted = "debug: Last command interrupted!";
 
 void addBreak(const std::string &file, const std::string &line) {
   answerMenuReading(nullptr, "Add File...");

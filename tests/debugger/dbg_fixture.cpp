@@ -282,6 +282,15 @@ void pollLoopCount(double start, std::chrono::steady_clock::time_point deadline,
 
 }  // namespace
 
+const char *const kInterrupted = "debug: Last command interrupted!";
+
+std::vector<std::string> activity() {
+  std::vector<std::string> out;
+  for (TrovaHandle *b : {stopButton(), stepButton(), pauseButton(), playButton(), curLineButton(), breakButton()})
+    out.push_back(attr(b, "ACTIVE"));
+  return out;
+}
+
 void whenLoopCounts(const std::function<void()> &action) {
   pollLoopCount(luaNumber("count"), std::chrono::steady_clock::now() + std::chrono::seconds(5), action);
 }

@@ -64,6 +64,11 @@ void runCommand(const std::string &command, std::function<bool(int n)> onPause);
 // lands inside the loop however slowly a loaded machine got the command there.
 void whenLoopCounts(const std::function<void()> &action);
 
+// The text a stopped command ends with.
+extern const char *const kInterrupted;
+// ACTIVE of Stop, Step, Pause, Play, "->" and "B", in that order.
+std::vector<std::string> activity();
+
 // The line the paused code is at, as the source view shows it, and its label.
 struct PausePoint {
   std::string label;

@@ -16,15 +16,6 @@ namespace {
 
 using InterruptTest = DebuggerTest;
 
-const char *kInterrupted = "debug: Last command interrupted!";
-
-// Activity of Stop, Step, Pause, Play, "->" and "B".
-std::vector<std::string> activity() {
-  std::vector<std::string> out;
-  for (TrovaHandle *b : {stopButton(), stepButton(), pauseButton(), playButton(), curLineButton(), breakButton()})
-    out.push_back(attr(b, "ACTIVE"));
-  return out;
-}
 const std::vector<std::string> kPausedSet{"YES", "YES", "NO", "YES", "YES", "YES"};
 
 // Clicks the button as soon as the runaway code is seen running: the title

@@ -11,15 +11,6 @@ namespace {
 
 using RunControlTest = DebuggerTest;
 
-const char *kInterrupted = "debug: Last command interrupted!";
-
-// Activity of Stop, Step, Pause, Play, "->" and "B".
-std::vector<std::string> activity() {
-  std::vector<std::string> out;
-  for (TrovaHandle *b : {stopButton(), stepButton(), pauseButton(), playButton(), curLineButton(), breakButton()})
-    out.push_back(attr(b, "ACTIVE"));
-  return out;
-}
 
 TEST_F(RunControlTest, CommandPausesAtItsFirstLineAndPlayRunsItToTheEnd) {
   activate();
