@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lauxlib.h"
+#include "lcore_lib.h"
 #include "luadebug.h"
 
 extern "C" {
@@ -28,10 +29,9 @@ void luaL_argerror(int numarg, const char *extramsg) {
 }
 
 char *luaL_check_lstr(int numArg, long *len) {
-  lua_Object o = lua_getparam(numArg);
-  luaL_arg_check(lua_isstring(o), numArg, "string expected");
-  if (len) *len = lua_strlen(o);
-  return lua_getstring(o);
+  const char *s = luaI_argstring(numArg, len);
+  if (!s) luaL_argerror(numArg, "string expected");
+  return const_cast<char *>(s);
 }
 
 char *luaL_opt_lstr(int numArg, const char *def, long *len) {
@@ -40,9 +40,9 @@ char *luaL_opt_lstr(int numArg, const char *def, long *len) {
 }
 
 double luaL_check_number(int numArg) {
-  lua_Object o = lua_getparam(numArg);
-  luaL_arg_check(lua_isnumber(o), numArg, "number expected");
-  return lua_getnumber(o);
+  double d = 0;
+  if (luaI_argnumber(numArg, &d) != LUAI_ARG_NUMBER) luaL_argerror(numArg, "number expected");
+  return d;
 }
 
 int luaL_toint(double d) {
@@ -56,8 +56,9 @@ long luaL_tolong(double d) {
 }
 
 double luaL_opt_number(int numArg, double def) {
-  if (lua_getparam(numArg) == LUA_NOOBJECT) return def;
-  return luaL_check_number(numArg);
+  double d = def;
+  if (luaI_argnumber(numArg, &d) == LUAI_ARG_WRONG) luaL_argerror(numArg, "number expected");
+  return d;
 }
 
 lua_Object luaL_functionarg(int arg) {

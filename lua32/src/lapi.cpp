@@ -82,6 +82,12 @@ TValue *value_of(lua_State *L, lua_Object o) {
   return Address(L, o);
 }
 
+/* The slot of lua2C value n (lua_lua2C and value_of in one step). */
+TValue *lua2C_value(lua_State *L, int n) {
+  if (n <= 0 || n > L->Cstack.num) return nullptr;
+  return value_of(L, (lua_Object)(L->Cstack.lua2C + n));
+}
+
 [[noreturn]] void argerror(lua_State *L, int n, const char *detail) {
   const char *name = "?";
   if (L->ci > L->base_ci) {
@@ -564,6 +570,25 @@ const void *luaI_objaddress(lua_Object o) {
 }
 
 }  // extern "C"
+
+extern "C" const char *luaI_argstring(int n, long *len) {
+  lua_State *L = luaA_openstate("lua_lua2C");
+  if (!L) return nullptr;
+  TValue *v = lua2C_value(L, n);
+  if (!v || !luaV_tostring(L, v)) return nullptr;
+  if (len) *len = (long)v->v.s->len;
+  return v->v.s->data;
+}
+
+extern "C" int luaI_argnumber(int n, double *d) {
+  lua_State *L = luaA_openstate("lua_lua2C");
+  if (!L) return LUAI_ARG_ABSENT;
+  TValue *v = lua2C_value(L, n);
+  if (!v) return LUAI_ARG_ABSENT;
+  if (!luaV_tonumber(v)) return LUAI_ARG_WRONG;
+  *d = v->v.n;
+  return LUAI_ARG_NUMBER;
+}
 
 extern "C" int luaI_nextcursor(lua_Object t, lua_Object k) {
   lua_State *L = S();

@@ -39,6 +39,21 @@ void luaI_pushlist(lua_Object t, int n);
    value moved was nil. Used by `tinsert' and `tremove'. */
 int luaI_rawmove(lua_Object t, double to, double from);
 
+/* Argument n of the running C function (lua_getparam(n)) as a string, a
+   number converted in place as lua_getstring does, with its length in *len
+   when len is not NULL; NULL when it is absent or neither a string nor a
+   number. lua_getparam, lua_isstring, lua_strlen and lua_getstring in one
+   call, for the argument checks of the libraries. */
+const char *luaI_argstring(int n, long *len);
+
+/* What luaI_argnumber found in argument n. */
+enum { LUAI_ARG_ABSENT = -1, LUAI_ARG_WRONG = 0, LUAI_ARG_NUMBER = 1 };
+
+/* Argument n as a number, a string converted in place as lua_isnumber does:
+   LUAI_ARG_NUMBER with the value in *d, LUAI_ARG_WRONG when it cannot be
+   converted, LUAI_ARG_ABSENT when there is no argument n. */
+int luaI_argnumber(int n, double *d);
+
 #ifdef __cplusplus
 }
 #endif

@@ -30,6 +30,22 @@ void check_function() {
     luaL_tablearg(2);
   } else if (std::strcmp(kind, "function") == 0) {
     luaL_functionarg(2);
+  } else if (std::strcmp(kind, "tags_after_checks") == 0) {  // the checks convert in place
+    luaL_check_string(2);
+    luaL_check_number(3);
+    lua_pushnumber(lua_tag(lua_getparam(2)));
+    lua_pushnumber(lua_tag(lua_getparam(3)));
+  } else if (std::strcmp(kind, "after_call") == 0) {  // the checks read the results of a call
+    lua_Object f = luaL_functionarg(2);
+    lua_callfunction(f);
+    long len = -1;
+    const char *s = luaL_check_lstr(1, &len);
+    double n = luaL_check_number(2);
+    double absent = luaL_opt_number(3, -1);
+    lua_pushstring(s);
+    lua_pushnumber(len);
+    lua_pushnumber(n);
+    lua_pushnumber(absent);
   } else if (std::strcmp(kind, "verror") == 0) {
     luaL_verror("value %d and `%s'", 7, "text");
   } else if (std::strcmp(kind, "find") == 0) {
@@ -85,6 +101,15 @@ TEST_F(Aux, ChecksAndTheirTexts) {
   EXPECT_EQ(error_of("check('function', {})"), "bad argument #2 to function `check' (function expected)");
   EXPECT_EQ(error_of("check('verror')"), "value 7 and `text'");
   EXPECT_EQ(eval("check('find', 'cur'), check('find', 'end'), check('find', 'x')"), "1|2|-1");
+}
+
+TEST_F(Aux, ChecksConvertTheArgumentInPlaceAndReadTheCurrentLua2CValues) {
+  EXPECT_EQ(eval("check('tags_after_checks', 12, '3.5')"), "-2|-1");  // string, number
+  EXPECT_EQ(eval("return check('after_call', function() return 125, '7' end)"), "125|3|7|-1");
+  EXPECT_EQ(error_of("check('after_call', function() return {}, 1 end)"),
+            "bad argument #1 to function `check' (string expected)");
+  EXPECT_EQ(error_of("check('after_call', function() return 'x', 'y' end)"),
+            "bad argument #2 to function `check' (number expected)");
 }
 
 TEST_F(Aux, ArgumentErrorsNameTheFunctionFoundForIt) {
