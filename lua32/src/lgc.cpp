@@ -179,8 +179,7 @@ long luaC_collect(lua_State *L, long limit) {
     return collect(L, limit);
   } catch (...) {
     for (GCObject *o = L->rootgc; o; o = o->next) o->marked = 0;
-    for (uint32_t i = 0; i < L->strsize; i++)
-      for (TString *s = L->strt[i]; s; s = s->hnext) s->gch.marked = 0;
+    for (TString *s : L->strings) s->gch.marked = 0;
     L->gray.clear();
     L->gcrunning = 0;
     throw;
@@ -224,22 +223,7 @@ void sweep(lua_State *L) {
     }
   }
   L->globals.resize(keep);
-  for (uint32_t i = 0; i < L->strsize; i++) {
-    TString **sp = &L->strt[i];
-    while (*sp) {
-      TString *s = *sp;
-      if (s->gch.marked || s->gch.fixed || s->gval.tt != TNIL) {
-        s->gch.marked = 0;
-        sp = &s->hnext;
-      } else {
-        *sp = s->hnext;
-        L->strnuse--;
-        L->nblocks -= 1 + (long)(s->len / 64);
-        luaS_free(L, s);
-      }
-    }
-  }
-  if (L->strnuse < L->strsize / 4 && L->strsize > 256) luaS_resize(L, L->strsize / 2);
+  luaS_sweep(L);
 }
 
 /* A cycle. The objects found unreachable that have a gc method (and have not

@@ -64,9 +64,10 @@ struct lua_State {
   lua32::CBlock Cstack;
   std::vector<lua32::CBlock> Cblocks;
   /* strings */
-  lua32::TString **strt;
+  lua32::TString **strt;                 /* buckets, chained through hnext */
   uint32_t strsize;
   uint32_t strnuse;
+  std::vector<lua32::TString *> strings;   /* every interned string, oldest first */
   /* small blocks (lmem.cpp): a free list per size class, carved from chunks */
   void *smallfree[lua32::SMALL_CLASSES];
   char *smallnext;

@@ -22,6 +22,9 @@ inline void luaS_setglobal(lua_State *L, TString *name, const TValue *v) {
 void luaS_init(lua_State *L);
 void luaS_resize(lua_State *L, uint32_t newsize);
 void luaS_freeall(lua_State *L);
+/* The collector's sweep of the strings: frees those neither marked, fixed nor
+   naming a global with a value, and unmarks the rest. */
+void luaS_sweep(lua_State *L);
 void luaS_free(lua_State *L, TString *s);   /* one string, already out of the table */
 
 }  // namespace lua32
