@@ -19,6 +19,21 @@ void *luaM_alloc(lua_State *L, size_t size) {
   return p;
 }
 
+/* calloc: large blocks come straight from the system already zeroed, so
+   they are not written twice. */
+void *luaM_alloczeroed(lua_State *L, size_t size) {
+#ifdef LUA32_ALLOC_LIMIT
+  if (size > ((size_t)64 << 20)) luaD_error(L, "not enough memory");   /* fuzz builds */
+#endif
+  void *p = calloc(1, size);
+  if (!p && L && !L->gcrunning) {
+    luaC_collect(L, 0);
+    p = calloc(1, size);
+  }
+  if (!p) luaD_error(L, "not enough memory");
+  return p;
+}
+
 void luaM_free(void *p) { free(p); }
 
 namespace {

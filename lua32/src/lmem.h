@@ -7,6 +7,7 @@
 namespace lua32 {
 
 void *luaM_alloc(lua_State *L, size_t size);
+void *luaM_alloczeroed(lua_State *L, size_t size);   /* every byte 0 */
 void luaM_free(void *p);
 
 /* Blocks whose size the caller gives again when it frees them. Up to

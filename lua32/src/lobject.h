@@ -81,6 +81,7 @@ struct Table {
   uint32_t size;      /* slot count, one of the prime sizes */
   uint32_t sizeidx;
   uint32_t used;      /* slots holding a key, live or dead */
+  uint32_t lastnext;  /* slot luaH_next found last: a traversal's next key is looked up there first */
   uint64_t modm;      /* magic for fast modulo by size */
   Node *node;
 };

@@ -79,18 +79,31 @@ inline uint32_t probe(const Table *t, const TValue *key, uint64_t h) {
   return i;
 }
 
+/* An all-zero Node is an empty slot: nil key, nil value (TNIL is 0). */
+static_assert(TNIL == 0, "empty slots are allocated zeroed");
+
 void setsize(lua_State *L, Table *t, uint32_t idx) {
   uint32_t s = primes[idx];
-  Node *n = (Node *)luaM_alloc(L, sizeof(Node) * s);
-  for (uint32_t i = 0; i < s; i++) {
-    setnil(&n[i].key);
-    setnil(&n[i].val);
-  }
-  t->node = n;
+  t->node = (Node *)luaM_alloczeroed(L, sizeof(Node) * s);
   t->size = s;
   t->sizeidx = idx;
   t->used = 0;
+  t->lastnext = 0;
   t->modm = magic(s);
+}
+
+/* Puts a key known to be absent at the empty slot where its probe stops,
+   starting at slot i (modsize of h): no key comparisons, since every slot
+   passed holds another key. */
+inline void insertnew(Table *t, const Node *from, uint64_t h, uint32_t i) {
+  uint32_t s = t->size;
+  uint32_t step = (uint32_t)(h & (s - 2)) + 1;
+  Node *n = t->node;
+  while (n[i].key.tt != TNIL) {
+    i += step;
+    if (i >= s) i -= s;
+  }
+  n[i] = *from;
 }
 
 void rehash(lua_State *L, Table *t) {
@@ -104,12 +117,28 @@ void rehash(lua_State *L, Table *t) {
   int oldblocks = luaH_blocks(t);
   setsize(L, t, idx);
   L->nblocks += luaH_blocks(t) - oldblocks;
-  for (uint32_t i = 0; i < oldsize; i++) {
-    if (old[i].val.tt == TNIL) continue;
-    uint32_t j = probe(t, &old[i].key, keyhash(&old[i].key));
-    t->node[j] = old[i];
-    t->used++;
+  /* Live entries go back in increasing order of their old slot. String keys
+     land at scattered slots, so a batch of entries first has the slots where
+     their probes start fetched ahead, then is inserted in order. */
+  constexpr int kBatch = 16;
+  struct Pending {
+    const Node *node;
+    uint64_t hash;
+    uint32_t start;
+  } batch[kBatch];
+  uint32_t i = 0;
+  while (i < oldsize) {
+    int m = 0;
+    for (; i < oldsize && m < kBatch; i++) {
+      if (old[i].val.tt == TNIL) continue;
+      uint64_t h = keyhash(&old[i].key);
+      uint32_t start = modsize(t, h);
+      __builtin_prefetch(&t->node[start], 1);
+      batch[m++] = {&old[i], h, start};
+    }
+    for (int k = 0; k < m; k++) insertnew(t, batch[k].node, batch[k].hash, batch[k].start);
   }
+  t->used = live;
   luaM_free(old);
 }
 
@@ -178,15 +207,21 @@ TValue *luaH_setany(lua_State *L, Table *t, const TValue *key) {
   return &n->val;
 }
 
+/* A traversal asks for the slot of the key it was just given: that slot is
+   tried before the probe (a key sits in one slot only, so a match is it). */
 int luaH_findslot(Table *t, const TValue *key) {
   if (key->tt == TNIL) return -1;
+  if (t->lastnext < t->size && samekey(&t->node[t->lastnext].key, key)) return (int)t->lastnext;
   uint32_t i = probe(t, key, keyhash(key));
   return t->node[i].key.tt == TNIL ? -1 : (int)i;
 }
 
 int luaH_next(Table *t, int i) {
   for (; i < (int)t->size; i++)
-    if (t->node[i].val.tt != TNIL) return i;
+    if (t->node[i].val.tt != TNIL) {
+      t->lastnext = (uint32_t)i;
+      return i;
+    }
   return -1;
 }
 
