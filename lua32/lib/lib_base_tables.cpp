@@ -127,10 +127,7 @@ void b_tinsert() {
     pos = std::trunc(luaL_check_number(2));
     v = lua_getparam(3);
   }
-  lua_pushobject(t);
-  lua_pushstring("n");
-  lua_pushnumber(n + 1);
-  lua_rawsettable();
+  luaI_setn(t, n + 1);
   lib_shift_up(t, pos, n);
   lib_rawset_index(t, pos, v);
 }
@@ -146,10 +143,7 @@ void b_tremove() {
   lua_Object v = lib_rawget_index(t, pos);
   lib_shift_down(t, pos, n);
   lib_rawset_index(t, n, LUA_NOOBJECT);
-  lua_pushobject(t);
-  lua_pushstring("n");
-  lua_pushnumber(n - 1);
-  lua_rawsettable();
+  luaI_setn(t, n - 1);
   lua_pushobject(v);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "lauxlib.h"
+#include "lcore_lib.h"
 #include "lib_internal.h"
 
 lua_Object lib_required_arg(int n) {
@@ -18,37 +19,9 @@ lua_Object lib_rawget_index(lua_Object t, double key) {
   return lua_rawgettable();
 }
 
-void lib_rawset_index(lua_Object t, double key, lua_Object v) {
-  lua_pushobject(t);
-  lua_pushnumber(key);
-  if (v == LUA_NOOBJECT)
-    lua_pushnil();
-  else
-    lua_pushobject(v);
-  lua_rawsettable();
-}
+void lib_rawset_index(lua_Object t, double key, lua_Object v) { luaI_rawsetnum(t, key, v); }
 
-double lib_getn(lua_Object t) {
-  lua_pushobject(t);
-  lua_pushstring("n");
-  lua_Object n = lua_rawgettable();
-  if (lua_tag(n) == kTagNumber) return lua_getnumber(n);
-  double max = 0;
-  lua_beginblock();
-  int cursor = 0;
-  while ((cursor = lua_next(t, cursor)) != 0) {
-    lua_Object key = lua_getresult(1);
-    lua_Object value = lua_getresult(2);
-    if (lua_tag(key) == kTagNumber && !lua_isnil(value)) {
-      double k = lua_getnumber(key);
-      if (k > max) max = k;
-    }
-    lua_endblock();
-    lua_beginblock();
-  }
-  lua_endblock();
-  return max;
-}
+double lib_getn(lua_Object t) { return luaI_getn(t); }
 
 void lib_call_or_unwind(lua_Object f) {
   if (lua_callfunction(f) != 0) lua_error(nullptr);

@@ -631,6 +631,63 @@ extern "C" int luaI_rawmove(lua_Object t, double to, double from) {
   return v.tt == TNIL ? 1 : 0;
 }
 
+namespace {
+
+Table *tablearg(lua_State *L, lua_Object t) {
+  TValue *tv = value_of(L, t);
+  if (!tv || tv->tt != TTABLE) luaD_error(L, "indexed expression not a table");
+  return tv->v.h;
+}
+
+/* Pushes the string "n" as lua_pushstring("n") does, with the collection
+   check that follows every new string of the API, so that the list
+   functions collect at the same moments as they did through the API. */
+TString *push_size_name(lua_State *L) {
+  if (L->top >= L->stack_last) luaD_error(L, "Lua2C - C2Lua overflow");
+  TString *s = luaS_newlstr(L, "n", 1);
+  setgc(L->top, &s->gch, TSTRING);
+  L->top++;
+  luaC_checkGC(L);
+  return s;
+}
+
+}  // namespace
+
+extern "C" double luaI_getn(lua_Object t) {
+  lua_State *L = S();
+  Table *h = tablearg(L, t);
+  const TValue *n = luaH_getstr(h, push_size_name(L));
+  L->top--;
+  if (n->tt == TNUMBER) return n->v.n;
+  double max = 0;
+  for (uint32_t i = 0; i < h->size; i++) {
+    const Node *nd = &h->node[i];
+    if (nd->key.tt == TNUMBER && nd->val.tt != TNIL && nd->key.v.n > max) max = nd->key.v.n;
+  }
+  return max;
+}
+
+extern "C" void luaI_setn(lua_Object t, double n) {
+  lua_State *L = S();
+  Table *h = tablearg(L, t);
+  push_size_name(L);
+  TValue v;
+  setnum(&v, n);
+  *luaH_set(L, h, L->top - 1) = v;
+  L->top--;
+}
+
+extern "C" void luaI_rawsetnum(lua_Object t, double key, lua_Object v) {
+  lua_State *L = S();
+  Table *h = tablearg(L, t);
+  TValue k;
+  setnum(&k, key);
+  TValue val;
+  setnil(&val);
+  if (TValue *p = value_of(L, v)) val = *p;
+  *luaH_set(L, h, &k) = val;
+}
+
 extern "C" void luaI_sort(lua_Object t, int n, lua_Object comp) {
   lua_State *L = S();
   TValue *tv = value_of(L, t);

@@ -39,6 +39,16 @@ void luaI_pushlist(lua_Object t, int n);
    value moved was nil. Used by `tinsert' and `tremove'. */
 int luaI_rawmove(lua_Object t, double to, double from);
 
+/* The size of list t as getn defines it: t.n when it is a number, else the
+   largest number key with a non-nil value, else 0 (raw reads). */
+double luaI_getn(lua_Object t);
+
+/* Raw t.n = n. Used by `tinsert' and `tremove'. */
+void luaI_setn(lua_Object t, double n);
+
+/* Raw t[key] = v, v being nil when it is LUA_NOOBJECT. */
+void luaI_rawsetnum(lua_Object t, double key, lua_Object v);
+
 /* Argument n of the running C function (lua_getparam(n)) as a string, a
    number converted in place as lua_getstring does, with its length in *len
    when len is not NULL; NULL when it is absent or neither a string nor a

@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"GetnCountsList", "getn({1, 2, 3})", "3"}, EvalCase{"GetnUsesN", "getn({n = 5})", "5"}, EvalCase{"GetnNegativeN", "getn({1; n = -2})", "-2"},
         EvalCase{"GetnFractionalKey", "getn({[2.5] = 1})", "2.5"}, EvalCase{"GetnOfEmpty", "getn({})", "0"}, EvalCase{"GetnIgnoresStringN", "getn({1; n = '3'})", "1"},
         EvalCase{"GetnIgnoresNegativeKeys", "getn({[-4] = 1})", "0"},
+        EvalCase{"GetnSkipsKeysWhoseValueIsNil", "t = {1, 2, 3, 4} t[4] = nil t[9] = nil t.x = 7 return getn(t)", "3"},
         EvalCase{"TinsertAtFront", "t = {1, 2, 3} tinsert(t, 1, 0) return t[1], t[2], t[3], t[4], t.n", "0|1|2|3|4"},
         EvalCase{"TinsertAppends", "t = {} tinsert(t, 'a') tinsert(t, 'b') return t[1], t[2], t.n", "a|b|2"},
         EvalCase{"TinsertNil", "t = {1} tinsert(t, nil) return t.n, t[2]", "2|nil"},
