@@ -6,55 +6,55 @@
 
 #include "lauxlib.h"
 #include "lib_internal.h"
+#include "lib_text.h"
 
 namespace {
 
-constexpr const char *kFlags = "-+ #0";
+bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
 
-void add_quoted(std::string &out, int arg) {
+void add_quoted(TextBuffer &out, int arg) {
   long len = 0;
   const char *s = luaL_check_lstr(arg, &len);
-  out += '"';
+  out.push('"');
   for (long i = 0; i < len; i++) {
     switch (s[i]) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\\n"; break;
-      case '\0': out += "\\000"; break;
-      default: out += s[i]; break;
+      case '"': out.append("\\\"", 2); break;
+      case '\\': out.append("\\\\", 2); break;
+      case '\n': out.append("\\\n", 2); break;
+      case '\0': out.append("\\000", 4); break;
+      default: out.push(s[i]); break;
     }
   }
-  out += '"';
+  out.push('"');
 }
 
 // Formats one value with a printf conversion and appends the result as a C
-// string (a %c of 0 adds nothing). Most results fit the buffer on the stack;
-// a longer one is formatted again at its full size.
+// string (a %c of 0 adds nothing). Most results fit in 256 bytes; a longer
+// one is formatted again with room for all of it.
 template <typename T>
-void add_formatted(std::string &out, const std::string &conversion, T value) {
-  char buf[256];
-  int n = std::snprintf(buf, sizeof buf, conversion.c_str(), value);
+void add_formatted(TextBuffer &out, const std::string &conversion, T value) {
+  constexpr size_t kFirstTry = 256;
+  char *at = out.room(kFirstTry);
+  int n = std::snprintf(at, kFirstTry, conversion.c_str(), value);
   if (n <= 0) return;
-  if (static_cast<size_t>(n) < sizeof buf) {
-    out.append(buf);
-    return;
+  if (static_cast<size_t>(n) >= kFirstTry) {
+    at = out.room(static_cast<size_t>(n) + 1);
+    std::snprintf(at, static_cast<size_t>(n) + 1, conversion.c_str(), value);
   }
-  std::string piece(static_cast<size_t>(n), '\0');
-  std::snprintf(piece.data(), piece.size() + 1, conversion.c_str(), value);
-  out.append(piece.c_str());
+  out.commit(std::strlen(at));
 }
 
 // A plain %d: the digits of the value, as printf writes them.
-void add_decimal(std::string &out, int value) {
+void add_decimal(TextBuffer &out, int value) {
   char digits[16];
   unsigned int u = value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
-  int k = 0;
+  char *p = digits + sizeof digits;
   do {
-    digits[k++] = static_cast<char>('0' + u % 10);
+    *--p = static_cast<char>('0' + u % 10);
     u /= 10;
   } while (u != 0);
-  if (value < 0) out += '-';
-  while (k > 0) out += digits[--k];
+  if (value < 0) *--p = '-';
+  out.append(p, static_cast<size_t>(digits + sizeof digits - p));
 }
 
 [[noreturn]] void invalid_option() {
@@ -69,16 +69,18 @@ void s_format() {
   long flen = 0;
   const char *f = luaL_check_lstr(1, &flen);
   const char *end = f + flen;
-  std::string out;
+  TextBuffer out;
   int arg = 1;
   while (f < end) {
-    if (*f != '%') {
-      out += *f++;
-      continue;
+    const char *percent = static_cast<const char *>(std::memchr(f, '%', static_cast<size_t>(end - f)));
+    if (percent == nullptr) {
+      out.append(f, static_cast<size_t>(end - f));
+      break;
     }
-    f++;
+    out.append(f, static_cast<size_t>(percent - f));
+    f = percent + 1;
     if (f < end && *f == '%') {
-      out += *f++;
+      out.push(*f++);
       continue;
     }
     if (f + 1 < end && std::isdigit(static_cast<unsigned char>(*f)) && f[1] == '$') {
@@ -86,43 +88,43 @@ void s_format() {
       f += 2;
     }
     arg++;
-    std::string conversion = "%";
-    while (f < end && *f != '\0' && std::strchr(kFlags, *f) != nullptr) conversion += *f++;
+    const char *spec = f;  // flags, width and precision: the conversion without its `%'
+    while (f < end && is_flag(*f)) f++;
     int digits = 0;
     while (f < end && std::isdigit(static_cast<unsigned char>(*f))) {
-      conversion += *f++;
+      f++;
       digits++;
     }
     if (f < end && *f == '.') {
       if (digits > 2) lua_error("invalid format (width or precision too long)");
-      conversion += *f++;
+      f++;
       digits = 0;
       while (f < end && std::isdigit(static_cast<unsigned char>(*f))) {
-        conversion += *f++;
+        f++;
         digits++;
       }
     }
     if (digits > 2) lua_error("invalid format (width or precision too long)");
     if (f >= end) invalid_option();
+    bool plain = f == spec;  // no flags, width or precision
     char conv = *f++;
+    auto conversion = [&] { return "%" + std::string(spec, static_cast<size_t>(f - spec)); };
     switch (conv) {
       case 'd':
       case 'i':
-        if (conversion.size() == 1) {  // no flags, width or precision
+        if (plain) {
           add_decimal(out, lib_double_to_int(luaL_check_number(arg)));
           break;
         }
         [[fallthrough]];
       case 'c':
-        conversion += conv;
-        add_formatted(out, conversion, lib_double_to_int(luaL_check_number(arg)));
+        add_formatted(out, conversion(), lib_double_to_int(luaL_check_number(arg)));
         break;
       case 'o':
       case 'u':
       case 'x':
       case 'X':
-        conversion += conv;
-        add_formatted(out, conversion,
+        add_formatted(out, conversion(),
                       static_cast<unsigned int>(static_cast<unsigned long>(lib_double_to_long(luaL_check_number(arg)))));
         break;
       case 'e':
@@ -130,17 +132,16 @@ void s_format() {
       case 'f':
       case 'g':
       case 'G':
-        conversion += conv;
-        add_formatted(out, conversion, luaL_check_number(arg));
+        add_formatted(out, conversion(), luaL_check_number(arg));
         break;
-      case 's':
-        if (conversion.size() == 1) {  // no flags, width or precision: the string up to a zero byte
-          out.append(static_cast<const char *>(luaL_check_string(arg)));
-          break;
-        }
-        conversion += conv;
-        add_formatted(out, conversion, static_cast<const char *>(luaL_check_string(arg)));
+      case 's': {
+        const char *s = luaL_check_string(arg);
+        if (plain)  // the string up to a zero byte
+          out.append(s);
+        else
+          add_formatted(out, conversion(), s);
         break;
+      }
       case 'q':
         add_quoted(out, arg);
         break;
@@ -148,5 +149,5 @@ void s_format() {
         invalid_option();
     }
   }
-  lua_pushlstring(out.data(), static_cast<long>(out.size()));
+  out.push_to_lua();
 }

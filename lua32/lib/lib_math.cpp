@@ -28,10 +28,26 @@ void m_atan2() {
 }
 void m_ceil() { lua_pushnumber(std::ceil(luaL_check_number(1))); }
 void m_floor() { lua_pushnumber(std::floor(luaL_check_number(1))); }
+// fmod(a, b). Whole numbers below 2^53 (the usual `mod(i, n)') take the
+// integer remainder, which is exact for them and has fmod's sign (the
+// dividend's, -0 included); anything else goes to fmod.
+double remainder_of(double a, double b) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  if (std::fabs(a) < kExact && std::fabs(b) < kExact && b != 0) {
+    auto ia = static_cast<long long>(a);
+    auto ib = static_cast<long long>(b);
+    if (static_cast<double>(ia) == a && static_cast<double>(ib) == b) {
+      long long r = ia % ib;
+      return r == 0 ? std::copysign(0.0, a) : static_cast<double>(r);
+    }
+  }
+  return std::fmod(a, b);
+}
+
 void m_mod() {
   double a = luaL_check_number(1);
   double b = luaL_check_number(2);
-  lua_pushnumber(std::fmod(a, b));
+  lua_pushnumber(remainder_of(a, b));
 }
 void m_sqrt() { lua_pushnumber(std::sqrt(luaL_check_number(1))); }
 void m_pow() {

@@ -1,6 +1,7 @@
 // The string library: lengths, substrings, case, repetition, bytes, strfind
 // and gsub. format lives in lib_format.cpp.
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -9,6 +10,7 @@
 #include "lauxlib.h"
 #include "lib_internal.h"
 #include "lib_pattern.h"
+#include "lib_text.h"
 #include "lualib.h"
 
 void s_format();  // lib_format.cpp
@@ -31,22 +33,40 @@ void s_strsub() {
   long j = absolute_position(luaL_opt_long(3, -1), len);
   if (i < 1) i = 1;
   if (j > len) j = len;
-  if (i <= j)
+  if (i == 1 && j == len)
+    lua_pushobject(lua_getparam(1));  // the whole string is the argument itself (a number became it)
+  else if (i <= j)
     lua_pushlstring(s + i - 1, j - i + 1);
   else
     lua_pushstring("");
 }
 
-void change_case(int (*convert)(int)) {
+// The byte that strlower or strupper makes of each byte, in the current locale.
+#if defined(__GLIBC__)
+// glibc's own tables, the ones tolower() and toupper() read.
+using CaseMap = const int32_t *;
+CaseMap lower_map() { return *__ctype_tolower_loc(); }
+CaseMap upper_map() { return *__ctype_toupper_loc(); }
+char map_byte(CaseMap map, char c) { return static_cast<char>(map[static_cast<unsigned char>(c)]); }
+#else
+using CaseMap = int (*)(int);
+CaseMap lower_map() { return [](int c) { return std::tolower(c); }; }
+CaseMap upper_map() { return [](int c) { return std::toupper(c); }; }
+char map_byte(CaseMap map, char c) { return static_cast<char>(map(static_cast<unsigned char>(c))); }
+#endif
+
+void change_case(CaseMap map) {
   long len = 0;
   const char *s = luaL_check_lstr(1, &len);
-  std::string r(s, static_cast<size_t>(len));
-  for (char &c : r) c = static_cast<char>(convert(static_cast<unsigned char>(c)));
-  lua_pushlstring(r.data(), static_cast<long>(r.size()));
+  TextBuffer r;
+  char *out = r.room(static_cast<size_t>(len));
+  for (long i = 0; i < len; i++) out[i] = map_byte(map, s[i]);
+  r.commit(static_cast<size_t>(len));
+  r.push_to_lua();
 }
 
-void s_strlower() { change_case([](int c) { return std::tolower(c); }); }
-void s_strupper() { change_case([](int c) { return std::toupper(c); }); }
+void s_strlower() { change_case(lower_map()); }
+void s_strupper() { change_case(upper_map()); }
 
 void s_strrep() {
   long len = 0;

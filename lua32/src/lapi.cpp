@@ -575,7 +575,7 @@ extern "C" const char *luaI_argstring(int n, long *len) {
   lua_State *L = luaA_openstate("lua_lua2C");
   if (!L) return nullptr;
   TValue *v = lua2C_value(L, n);
-  if (!v || !luaV_tostring(L, v)) return nullptr;
+  if (!v || (v->tt != TSTRING && !luaV_tostring(L, v))) return nullptr;
   if (len) *len = (long)v->v.s->len;
   return v->v.s->data;
 }
@@ -585,7 +585,7 @@ extern "C" int luaI_argnumber(int n, double *d) {
   if (!L) return LUAI_ARG_ABSENT;
   TValue *v = lua2C_value(L, n);
   if (!v) return LUAI_ARG_ABSENT;
-  if (!luaV_tonumber(v)) return LUAI_ARG_WRONG;
+  if (v->tt != TNUMBER && !luaV_tonumber(v)) return LUAI_ARG_WRONG;
   *d = v->v.n;
   return LUAI_ARG_NUMBER;
 }

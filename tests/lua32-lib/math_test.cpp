@@ -1,4 +1,9 @@
 // The mathematical library: degrees, the C functions, random and `^'.
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
 #include "lib_fixture.h"
 
 namespace {
@@ -46,5 +51,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"SineOfString", "sin('x')", "bad argument #1 to function `sin' (number expected)"},
                       ErrorCase{"ModWithOneArgument", "mod(1)", "bad argument #2 to function `mod' (number expected)"}),
     RowName());
+
+std::string number_text(double d) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.16g", d);
+  return buf;
+}
+
+// mod takes a shortcut for whole numbers; every pair of this table, in both
+// signs and around the limits of exact integers, must still give fmod's result,
+// the sign of a zero included.
+TEST_F(LuaLib, ModGivesWhatFmodGivesForEveryPair) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0, -0.0, 1, -1, 3, -3, 7, -7, 20, 400000, 2.5, -0.5, 1e15, -1e15, 9007199254740991.0,
+                           -9007199254740991.0, 9007199254740992.0, 1152921504606846976.0, 1e300, 4294967296.0,
+                           2147483648.0, inf, -inf, std::nan("")};
+  for (double a : values) {
+    for (double b : values) {
+      lua_pushnumber(a);
+      lua_setglobal("a");
+      lua_pushnumber(b);
+      lua_setglobal("b");
+      EXPECT_EQ(eval("mod(a, b)"), number_text(std::fmod(a, b))) << "mod(" << a << ", " << b << ")";
+    }
+  }
+}
 
 }  // namespace

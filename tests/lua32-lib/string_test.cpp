@@ -18,6 +18,7 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"StrsubFromBeforeStart", "strsub('hello', -10, 2)", "he"}, EvalCase{"StrsubPastEnd", "strsub('hello', 2, 100)", "ello"},
         EvalCase{"StrsubNegativePositions", "strsub('hello', -3, -2)", "ll"}, EvalCase{"StrsubEmptyRange", "strsub('hello', 4, 2)", ""},
         EvalCase{"StrsubTruncatesFractions", "strsub('hello', 2.9, 3.9)", "el"}, EvalCase{"StrsubOfNumberWithStringPositions", "strsub(12345, '2', '3')", "23"},
+        EvalCase{"StrsubWholeString", "strsub('hello', -5, 5)", "hello"}, EvalCase{"StrsubWholeNumberIsAString", "type(strsub(12.5, 1))", "string|-2"},
         EvalCase{"StrlowerKeepsHighBytes", "strlower('AbC1\\128')", "abc1\200"}, EvalCase{"Strupper", "strupper('aBc')", "ABC"},
         EvalCase{"StrrepThreeTimes", "strrep('ab', 3)", "ababab"}, EvalCase{"StrrepZeroTimes", "strrep('x', 0)", ""}, EvalCase{"StrrepNegativeTimes", "strrep('x', -1)", ""}, EvalCase{"StrrepEmptyHugeCount", "strrep('', 2^60)", ""},
         EvalCase{"StrbyteFirst", "strbyte('A')", "65"}, EvalCase{"StrbyteNegativePosition", "strbyte('abc', -1)", "99"}, EvalCase{"StrbyteSecond", "strbyte('abc', 2)", "98"},
@@ -195,6 +196,24 @@ TEST_F(LuaLib, ClassesAgreeWithCharacterClassification) {
       EXPECT_EQ(eval("strlen(gsub(all, '%" + l + "+', ''))"), std::to_string(256 - count)) << l;
     }
   }
+}
+
+// strlower and strupper map each of the 256 bytes as <cctype> does, in a string
+// long enough to leave the short-result buffer, and keep every other byte.
+TEST_F(LuaLib, CaseChangesAgreeWithCharacterClassification) {
+  ASSERT_EQ(run("all = '' local c = 0 while c < 256 do all = all .. strchar(c) c = c + 1 end "
+                "function codes(s) local out, i = '', 1 while i <= strlen(s) do out = out .. strbyte(s, i) .. ' ' i = i + 1 end "
+                "  return out end"),
+            0);
+  auto codes_of = [](int (*convert)(int)) {
+    std::string s;
+    for (int c = 0; c < 256; c++) s += std::to_string(convert(c)) + " ";
+    return s;
+  };
+  EXPECT_EQ(eval("codes(strupper(all))"), codes_of([](int c) { return std::toupper(c); }));
+  EXPECT_EQ(eval("codes(strlower(all))"), codes_of([](int c) { return std::tolower(c); }));
+  EXPECT_EQ(eval("strupper(strrep('ab', 300)) == strrep('AB', 300)"), "1");
+  EXPECT_EQ(eval("strlower(123)"), "123");
 }
 
 }  // namespace
