@@ -80,7 +80,8 @@ void markroots(lua_State *L) {
   for (TValue *o = L->stack; o < L->top; o++) markvalue(L, o);
   for (Ref &r : L->refs)
     if (r.status == 1) markvalue(L, &r.v);
-  for (const TValue &v : L->tmtable) markvalue(L, &v);
+  if (L->eventmask)   /* no method was ever set: every entry is nil */
+    for (const TValue &v : L->tmtable) markvalue(L, &v);
   for (TString *s : L->globals)
     if (s->gval.tt != TNIL) {
       s->gch.marked = 1;
@@ -213,10 +214,14 @@ void sweep(lua_State *L) {
       freeobj(L, o);
     }
   }
-  /* forget names of globals that are gone and whose strings die now */
-  size_t keep = 0;
-  for (TString *s : L->globals) {
-    if (s->gval.tt == TNIL && !s->gch.marked && !s->gch.fixed) s->isglobal = 0;
+  /* forget names of globals that are gone and whose strings die now; the
+     list is rewritten only from the first such name on */
+  auto gone = [](const TString *s) { return s->gval.tt == TNIL && !s->gch.marked && !s->gch.fixed; };
+  size_t keep = 0, n = L->globals.size();
+  while (keep < n && !gone(L->globals[keep])) keep++;
+  for (size_t i = keep; i < n; i++) {
+    TString *s = L->globals[i];
+    if (gone(s)) s->isglobal = 0;
     else {
       L->globals[keep++] = s;
       s->isglobal = (uint32_t)keep;

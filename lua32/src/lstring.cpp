@@ -175,7 +175,7 @@ TString *enter(lua_State *L, TString *ts, size_t len, uint32_t h) {
 
 /* Room in the table and in the list of strings for one more, made before the
    new string's block is taken so that a failure leaks nothing. */
-void makeroom(lua_State *L) {
+inline void makeroom(lua_State *L) {
   if (L->strnuse >= L->strsize) luaS_resize(L, L->strsize * 2);
   if (L->strings.size() == L->strings.capacity()) L->strings.reserve(2 * L->strings.size() + 64);
 }
