@@ -1,8 +1,10 @@
 // Lines for the interactive loop: edited, with a history, when standard input
-// is a terminal; read byte by byte, exactly as they come, otherwise.
+// is a terminal and the editing library can be loaded; read byte by byte,
+// exactly as they come, otherwise.
 #ifndef LUA32_LINE_INPUT_H
 #define LUA32_LINE_INPUT_H
 
+#include <memory>
 #include <string>
 
 class LineInput {
@@ -17,7 +19,8 @@ class LineInput {
   bool read(const std::string &prompt, std::string &line);
 
  private:
-  bool editing_;
+  struct Editor;
+  std::unique_ptr<Editor> editor_;   // null: no line editing
 };
 
 #endif
