@@ -90,7 +90,7 @@ void callC(lua_State *L, TValue *func, int nresults) {
   ci->pc = nullptr;
   ci->nresults = nresults;
   ci->line = -1;
-  ci->entry = 1;
+  ci->entry = FRAME_C;
   ci->saved = L->Cstack;
   ci->savedblocks = (int)L->Cblocks.size();
   L->Cstack.lua2C = ci->base;
@@ -165,8 +165,8 @@ void luaD_call(lua_State *L, TValue *func, int nresults) {
   }
   switch (func->tt) {
     case TLCL: {
-      CallInfo *ci = luaD_precall_lua(L, func, nresults);
-      ci->entry = 1;
+      CallInfo *ci = luaD_openframe(L, func, nresults);
+      ci->entry = FRAME_C;
       luaV_execute(L, ci);
       break;
     }
@@ -216,7 +216,7 @@ CallInfo *luaD_precall_lua(lua_State *L, TValue *func, int nresults) {
   ci->pc = L->linehook ? p->code : p->fastcode;
   ci->nresults = nresults;
   ci->line = -1;
-  ci->entry = 0;
+  ci->entry = FRAME_LUA;
   if (L->callhook) luaD_callhook(L, ci, 0);
   return ci;
 }

@@ -57,6 +57,27 @@ void luaD_call(lua_State *L, TValue *func, int nresults);
 /* Opens the frame of the Lua function at func (arguments adjusted, the vararg
    table made) and returns it; the caller then runs it with luaV_execute. */
 CallInfo *luaD_precall_lua(lua_State *L, TValue *func, int nresults);
+/* luaD_precall_lua with its common case in place: no varargs, no call hook,
+   room enough for the frame. */
+inline CallInfo *luaD_openframe(lua_State *L, TValue *func, int nresults) {
+  LClosure *cl = func->v.lcl;
+  Proto *p = cl->p;
+  TValue *base = func + 1;
+  if (p->isvararg || L->callhook || base + p->maxstack > L->stack_last || L->ci + 1 >= L->end_ci)
+    return luaD_precall_lua(L, func, nresults);
+  TValue *params = base + p->numparams;
+  for (TValue *top = L->top; top < params; top++) setnil(top);
+  L->top = params;
+  CallInfo *ci = ++L->ci;
+  ci->func = (int)(func - L->stack);
+  ci->base = ci->func + 1;
+  ci->cl = cl;
+  ci->pc = L->linehook ? p->code : p->fastcode;
+  ci->nresults = nresults;
+  ci->line = -1;
+  ci->entry = FRAME_LUA;
+  return ci;
+}
 /* Raises "stack size overflow" unless n more values fit below the limit. */
 void luaD_checkstack(lua_State *L, int n);
 /* Calls the call hook for ci's entry or return, as C code with an empty block

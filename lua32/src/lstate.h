@@ -35,6 +35,14 @@ struct CBlock {
   int base;    /* first value pushed by C (the C2lua stack) */
 };
 
+/* Where a Lua frame returns to. A frame called from C ends its run of the
+   interpreter loop; the others return into the loop that runs their caller.
+   A table-read method that the loop calls in place of luaD_call counts as a
+   C-level call (nCcalls) as it would there, and ends the line hook's begun
+   blocks as a nested loop would; the SWAP kind then puts its result below
+   the value under it (PUSHSELF's method and object). */
+enum FrameEntry { FRAME_LUA = 0, FRAME_C = 1, FRAME_TM = 2, FRAME_TMSWAP = 3 };
+
 struct CallInfo {
   int func;             /* stack index of the function */
   int base;             /* first argument */
@@ -42,9 +50,9 @@ struct CallInfo {
   LClosure *cl;         /* NULL for C frames */
   int nresults;
   int line;             /* line of the last line mark executed, or -1 */
-  int entry;            /* 1 if this frame returns to C (luaD_call) */
+  int entry;            /* where the frame returns to: a FrameEntry */
   CBlock saved;         /* C block of the caller (C frames) */
-  int savedblocks;
+  int savedblocks;      /* begun blocks at the call (C frames, FRAME_TM kinds) */
 };
 
 struct Ref {

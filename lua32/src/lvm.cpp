@@ -1,6 +1,7 @@
 /* The interpreter loop and the operations with their tag-method fallbacks. */
 #include <cmath>
 #include <string>
+#include <utility>
 #include "ldo.h"
 #include "lfunc.h"
 #include "lgc.h"
@@ -202,32 +203,59 @@ void luaV_concat(lua_State *L, TValue *a, TValue *b) {
   calltmbin(L, tm, &x, b, EV_CONCAT, a);
 }
 
-void luaV_gettable(lua_State *L, const TValue *t, const TValue *k, TValue *res) {
+namespace {
+
+/* The first half of t[k]: the method that the read must call with (t, k)
+   instead, or nullptr once *res holds t[k]. Raises the errors of a read. */
+const TValue *readmethod(lua_State *L, const TValue *t, const TValue *k, TValue *res) {
   int tag = luaT_tag(t);
   if (L->eventmask & (1u << EV_GETTABLE)) {
     const TValue *tm = luaT_gettm(L, tag, EV_GETTABLE);
-    if (tm->tt != TNIL) {
-      luaD_checkstack(L, 4);
-      pushvalue(L, t);
-      pushvalue(L, k);
-      calltm1(L, tm, 2, res);
-      return;
-    }
+    if (tm->tt != TNIL) return tm;
   }
   if (t->tt != TTABLE) luaD_error(L, "indexed expression not a table");
   if (k->tt == TNIL) luaD_error(L, "unexpected type to index table");
   const TValue *v = luaH_get(t->v.h, k);
   if (v->tt == TNIL && (L->eventmask & (1u << EV_INDEX))) {
     const TValue *tm = luaT_gettm(L, tag, EV_INDEX);
-    if (tm->tt != TNIL) {
-      luaD_checkstack(L, 4);
-      pushvalue(L, t);
-      pushvalue(L, k);
-      calltm1(L, tm, 2, res);
-      return;
-    }
+    if (tm->tt != TNIL) return tm;
   }
   *res = *v;
+  return nullptr;
+}
+
+/* Opens the frame of a table-read method (a Lua function at func, its two
+   arguments above it) for the interpreter loop to run next, as luaD_call
+   would open it: the same C-level count, the same errors, the same hooks. */
+void opentmframe(lua_State *L, TValue *func, int kind) {
+  if (++L->nCcalls > MAX_C_CALLS) {
+    L->nCcalls--;
+    luaD_error(L, "stack size overflow");
+  }
+  int blocks = (int)L->Cblocks.size();
+  CallInfo *ci = luaD_openframe(L, func, 1);
+  ci->entry = kind;
+  ci->savedblocks = blocks;
+}
+
+/* For a read of table t that no gettable method intercepts, which found v:
+   the index method to call instead (v is absent and t's tag has one), or
+   nullptr when v is the result. */
+inline const TValue *indexmethod(lua_State *L, const Table *t, const TValue *v) {
+  if (v->tt != TNIL || !(L->eventmask & (1u << EV_INDEX))) return nullptr;
+  const TValue *tm = luaT_gettm(L, t->tag, EV_INDEX);
+  return tm->tt == TNIL ? nullptr : tm;
+}
+
+}  // namespace
+
+void luaV_gettable(lua_State *L, const TValue *t, const TValue *k, TValue *res) {
+  const TValue *tm = readmethod(L, t, k, res);
+  if (!tm) return;
+  luaD_checkstack(L, 4);
+  pushvalue(L, t);
+  pushvalue(L, k);
+  calltm1(L, tm, 2, res);
 }
 
 void luaV_settable(lua_State *L, const TValue *t, const TValue *k, const TValue *v) {
@@ -395,6 +423,28 @@ long luaI_fuzzsteps = 0;
 #define RAWREAD(t) ((t)->v.h->tag == TAG_TABLE || !(L->eventmask & (1u << EV_GETTABLE)) || \
                     luaT_gettm(L, (t)->v.h->tag, EV_GETTABLE)->tt == TNIL)
 
+/* A table read whose method (its gettable or index method) must run: the
+   method and its two arguments are the top three values. A Lua method runs
+   as the next frame of this loop (see FrameEntry), entered as any Lua callee
+   is, at the safe point before its first instruction; anything else goes
+   through luaD_call. Either way the result replaces the method's slot. The
+   frame is SYNCed (the read that found the method did it), apart from sp. */
+#define ROOMFORTM() luaD_checkstack(L, 4)
+#define CALLREADTM(kind)                                                         \
+  do {                                                                           \
+    TValue *func = sp - 3;                                                       \
+    L->top = sp;                                                                 \
+    if (func->tt == TLCL) {                                                      \
+      opentmframe(L, func, kind);                                                \
+      if (INTERRUPTED()) luaI_takeinterrupt(L);                                  \
+      goto reentry;                                                              \
+    }                                                                            \
+    luaD_call(L, func, 1);                                                       \
+    if (kind == FRAME_TMSWAP) std::swap(func[-1], func[0]);                      \
+    sp = L->top;                                                                 \
+    vmnext();                                                                    \
+  } while (0)
+
 void luaV_execute(lua_State *L, CallInfo *entryci) {
   static void *const disptab[2 * NUM_OPCODES] = {OPCODE_LIST(OPLABEL) OPCODE_LIST(MARKLABEL)};
   /* the running frame is always L->ci; keeping it out of a register leaves
@@ -483,55 +533,105 @@ reentry:
     }
     vmnext();
   }
+/* The reads of a table. A read that no method can intercept is done in
+   place; a read whose method must run sets up the method and its arguments
+   and goes to CALLREADTM. The index method of an absent key is looked up in
+   place too (indexmethod), the rest goes through readmethod after a SYNC. */
   vmcase(GETTABLE) {
     TValue *t = sp - 2;
-    if (t->tt == TTABLE && !(L->eventmask & ((1u << EV_GETTABLE) | (1u << EV_INDEX))) && sp[-1].tt != TNIL) {
-      setobj(t, luaH_get(t->v.h, sp - 1));
+    const TValue *tm;
+    if (t->tt == TTABLE && sp[-1].tt != TNIL && RAWREAD(t)) {
+      const TValue *v = luaH_get(t->v.h, sp - 1);
+      if (!(tm = indexmethod(L, t->v.h, v))) {
+        setobj(t, v);
+        sp--;
+        vmnext();
+      }
+      SYNC();
     } else {
       SYNC();
-      luaV_gettable(L, t, sp - 1, t);
+      if (!(tm = readmethod(L, t, sp - 1, t))) {
+        sp--;
+        vmnext();
+      }
     }
-    sp--;
-    vmnext();
+    ROOMFORTM();
+    sp[0] = sp[-1];   /* tm(t, k) in t's slot */
+    sp[-1] = *t;
+    *t = *tm;
+    sp++;
+    CALLREADTM(FRAME_TM);
   }
   vmcase(GETDOTTED) {
     TValue *t = sp - 1;
-    const TValue *v;
-    if (t->tt == TTABLE && RAWREAD(t) &&
-        ((v = luaH_getstr(t->v.h, k[GETA(i)].v.s))->tt != TNIL || !(L->eventmask & (1u << EV_INDEX)))) {
-      setobj(t, v);
+    const TValue *key = &k[GETA(i)];
+    const TValue *tm;
+    if (t->tt == TTABLE && RAWREAD(t)) {
+      const TValue *v = luaH_getstr(t->v.h, key->v.s);
+      if (!(tm = indexmethod(L, t->v.h, v))) {
+        setobj(t, v);
+        vmnext();
+      }
+      SYNC();
     } else {
       SYNC();
-      luaV_gettable(L, t, &k[GETA(i)], t);
+      if (!(tm = readmethod(L, t, key, t))) vmnext();
     }
-    vmnext();
+    ROOMFORTM();
+    sp[0] = *t;   /* tm(t, key) in t's slot */
+    sp[1] = *key;
+    *t = *tm;
+    sp += 2;
+    CALLREADTM(FRAME_TM);
   }
   vmcase(GETLOCALDOTTED) {
     TValue *t = &base[GETA8(i)];
     const TValue *key = &k[GETB(i)];
-    const TValue *v;
-    if (t->tt == TTABLE && RAWREAD(t) &&
-        ((v = luaH_getstr(t->v.h, key->v.s))->tt != TNIL || !(L->eventmask & (1u << EV_INDEX)))) {
-      setobj(sp++, v);
-    } else {
-      *sp = *t;
-      sp++;
+    const TValue *tm;
+    if (t->tt == TTABLE && RAWREAD(t)) {
+      const TValue *v = luaH_getstr(t->v.h, key->v.s);
+      if (!(tm = indexmethod(L, t->v.h, v))) {
+        setobj(sp++, v);
+        vmnext();
+      }
       SYNC();
-      luaV_gettable(L, sp - 1, key, sp - 1);
+    } else {
+      SYNC();
+      if (!(tm = readmethod(L, t, key, sp))) {
+        sp++;
+        vmnext();
+      }
     }
-    vmnext();
+    ROOMFORTM();
+    sp[0] = *tm;   /* tm(t, key) in a new slot */
+    sp[1] = *t;
+    sp[2] = *key;
+    sp += 3;
+    CALLREADTM(FRAME_TM);
   }
   vmcase(PUSHSELF) {
     TValue *t = sp - 1;
+    const TValue *key = &k[GETA(i)];
+    const TValue *tm;
     *sp = *t;
     sp++;
-    if (t->tt == TTABLE && !(L->eventmask & ((1u << EV_GETTABLE) | (1u << EV_INDEX)))) {
-      setobj(t, luaH_getstr(t->v.h, k[GETA(i)].v.s));
+    if (t->tt == TTABLE && RAWREAD(t)) {
+      const TValue *v = luaH_getstr(t->v.h, key->v.s);
+      if (!(tm = indexmethod(L, t->v.h, v))) {
+        setobj(t, v);
+        vmnext();
+      }
+      SYNC();
     } else {
       SYNC();
-      luaV_gettable(L, sp - 1, &k[GETA(i)], t);
+      if (!(tm = readmethod(L, sp - 1, key, t))) vmnext();
     }
-    vmnext();
+    ROOMFORTM();
+    sp[0] = *t;   /* tm(t, key) in the copy's slot, then the two swapped */
+    sp[1] = *key;
+    sp[-1] = *tm;
+    sp += 2;
+    CALLREADTM(FRAME_TMSWAP);
   }
   vmcase(SETTABLE) {
     TValue *t = sp - 3;
@@ -772,23 +872,7 @@ reentry:
     SYNC();
     L->ci->pc = pc;
     if (func->tt == TLCL) {
-      Proto *p = func->v.lcl->p;
-      TValue *fbase = func + 1;
-      if (!p->isvararg && !L->callhook && fbase + p->maxstack <= L->stack_last && L->ci + 1 < L->end_ci) {
-        /* the common case of luaD_precall_lua, in place */
-        for (TValue *want = fbase + p->numparams; sp < want;) setnil(sp++);
-        CallInfo *ci = ++L->ci;
-        ci->func = (int)(func - L->stack);
-        ci->base = ci->func + 1;
-        ci->cl = func->v.lcl;
-        ci->pc = L->linehook ? p->code : p->fastcode;
-        ci->nresults = nres;
-        ci->line = -1;
-        ci->entry = 0;
-        L->top = fbase + p->numparams;
-      } else {
-        luaD_precall_lua(L, func, nres);
-      }
+      luaD_openframe(L, func, nres);
       /* the callee's frame is complete and not yet started */
       if (INTERRUPTED()) luaI_takeinterrupt(L);
       goto reentry;
@@ -816,13 +900,18 @@ reentry:
       sp = res + wanted;
     }
     int entry = ci->entry;
-    L->ci = --ci;
+    L->ci = ci - 1;
     L->top = sp;
-    if (entry) {
+    if (entry == FRAME_LUA) goto reentry;
+    if (entry == FRAME_C) {
       /* blocks that a line hook began and never ended go with the loop */
       if (L->Cblocks.size() != outerblocks) L->Cblocks.resize(outerblocks);
       return;
     }
+    /* a table-read method's result */
+    L->nCcalls--;
+    if (L->Cblocks.size() != (size_t)ci->savedblocks) L->Cblocks.resize((size_t)ci->savedblocks);
+    if (entry == FRAME_TMSWAP) std::swap(sp[-2], sp[-1]);
     goto reentry;
   }
   vmcase(CLOSURE) {

@@ -125,6 +125,63 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"SettagmethodReturnsOldMethod", "out(stm(T, 'add', out) == nil, stm(T, 'add', nil) == out)", "1\t1\n"}),
     RowName());
 
+// Each way the code reads a table (t[k], t.name, a local's field, a method
+// call) with a Lua method, a C method, methods that give no value or several,
+// and methods that read tagged tables themselves; the values around the read
+// stay in place.
+INSTANTIATE_TEST_SUITE_P(
+    ReadMethods, TagMethods,
+    ::testing::Values(
+        ChunkCase{"IndexOfKeyExpression", "stm(T, 'index', function(t, k) return k * 2 end) local i = 4 out(1, t[i], t[i + 1], 2)",
+                  "1\t8\t10\t2\n"},
+        ChunkCase{"IndexOfGlobalField", "stm(T, 'index', function(t, k) return k .. '!' end) t.b = 'set' out(t.a, t.b, t.a .. t.c)",
+                  "a!\tset\ta!c!\n"},
+        ChunkCase{"IndexOfLocalField", "stm(T, 'index', function(t, k) return k .. '!' end) local l, n = t, 3 out(n, l.a, n)",
+                  "3\ta!\t3\n"},
+        ChunkCase{"GettableOfEveryRead", "stm(T, 'gettable', function(t, k) return k end) local l = t out(t[5], t.a, l.b)",
+                  "5\ta\tb\n"},
+        ChunkCase{"MethodCallGetsItsObject",
+                  "stm(T, 'index', function(o, k) return function(self, a) return self == t, a end end) local s, a = t:m(7) out(s, a)",
+                  "1\t7\n"},
+        ChunkCase{"MethodCallThroughGettable",
+                  "stm(T, 'gettable', function(o, k) return function(self, a) return %k, a end end) local l = t local n, a = l:name('x') out(n, a)",
+                  "name\tx\n"},
+        ChunkCase{"CMethodForEveryRead", "stm(T, 'gettable', tagof) local l = t out(t[1], t.a, l.b)", "-7\t-7\t-7\n"},
+        ChunkCase{"CMethodOfMethodCall",
+                  "stm(tagof(1), 'function', function(f, self, a) return f, self == t, a end) stm(T, 'gettable', tagof) "
+                  "local f, s, a = t:m(5) out(f, s, a)",
+                  "-7\t1\t5\n"},
+        ChunkCase{"MethodWithoutResultGivesNil", "stm(T, 'index', function() end) out(t.a, t[1], 2)", "nil\tnil\t2\n"},
+        ChunkCase{"MethodWithResultsKeepsTheFirst", "stm(T, 'index', function(t, k) return k, 'x', 'y' end) out(t.a, t[1])",
+                  "a\t1\n"},
+        ChunkCase{"NestedReadsInOneExpression",
+                  "u = stag({}, T) stm(T, 'index', function(t, k) if k == 'deep' then return u.deeper .. '+' end return k end) "
+                  "out(t.deep, t[u.x], u.deep)",
+                  "deeper+\tx\tdeeper+\n"},
+        ChunkCase{"ErrorInsideMethod", "stm(T, 'index', function(t, k) return k + {} end) out(t.a)",
+                  "<error: unexpected type in arithmetic operation>"},
+        ChunkCase{"PresentFieldNeedsNoIndexMethod",
+                  "stm(T, 'index', function() out('called') end) t.a = 1 t[2] = 2 local l = t out(t.a, l.a, t[2])",
+                  "1\t1\t2\n"},
+        ChunkCase{"NilKeyGoesToGettable", "stm(T, 'gettable', function(t, k) return k == nil end) out(t[nil])", "1\n"},
+        ChunkCase{"NilKeyOfPlainTableFails", "stm(T, 'index', function() return 1 end) out(t[nil])",
+                  "<error: unexpected type to index table>"}),
+    RowName());
+
+// A Lua method of a table read counts as a nested call from C, as the other
+// methods do: endless recursion ends with the same error at the same depth.
+TEST_F(TagMethods, RecursionThroughReadMethodsStopsAtTheCallLimit) {
+  run("depth = 0 stm(T, 'add', function(a, b) depth = depth + 1 return a + b end)");
+  EXPECT_EQ(error_of("x = t + 1"), "stack size overflow");
+  EXPECT_EQ(output_of("out(depth > 100) limit = depth"), "1\n");
+  for (const char *read : {"x = t.a", "x = t[1]", "local l = t x = l.a", "x = t:a()"}) {
+    run("depth = 0 stm(T, 'add', nil) stm(T, 'index', function(t, k) depth = depth + 1 return t[k] end)");
+    EXPECT_EQ(error_of(read), "stack size overflow") << read;
+    EXPECT_EQ(output_of("out(depth == limit)"), "1\n") << read;
+  }
+  EXPECT_EQ(output_of("stm(T, 'index', nil) out(t.a, 'fine')"), "nil\tfine\n");
+}
+
 TEST_F(TagMethods, CopyAndGet) {
   EXPECT_EQ(output_of("stm(T, 'add', function() return 'copied' end)"), "");
   lua_beginblock();

@@ -147,6 +147,22 @@ TEST_F(Hooks, TagMethodsAreReportedWithTheirEvent) {
   EXPECT_EQ(traced("x = t.a", false, true), "call @t.lua 0\ncall @t.lua 2 tag-method index\nreturn\nreturn\n");
 }
 
+// A Lua method of a table read is a call as any other: its call, its lines and
+// its return, whichever instruction reads; the reader's lines go on after it.
+TEST_F(Hooks, ReadMethodsAreTracedAsCalls) {
+  traced("t = {}\nm = function(t, k)\nif k == 'f' then return m end\nreturn k\nend\n", false, false);
+  lua_beginblock();
+  lua_pushobject(lua_getglobal("m"));
+  lua_settagmethod(lua_tag(lua_getglobal("t")), "index");
+  lua_endblock();
+  EXPECT_EQ(traced("x = t.a\ny = t[1]\nlocal l = t\nz = l.b\nw = t:f(1)", true, true),
+            "call @t.lua 0\nline 1\ncall @t.lua 2 global m\nline 3\nline 4\nreturn\n"
+            "line 2\ncall @t.lua 2 global m\nline 3\nline 4\nreturn\n"
+            "line 3\nline 4\ncall @t.lua 2 global m\nline 3\nline 4\nreturn\n"
+            "line 5\ncall @t.lua 2 global m\nline 3\nreturn\ncall @t.lua 2 global m\nline 3\nline 4\nreturn\n"
+            "return\n");
+}
+
 TEST_F(Hooks, NoLineEventsWithoutDebugInformation) {
   lua_setdebug(0);
   EXPECT_EQ(traced("x = 1\ny = 2", true, false), "");

@@ -134,6 +134,12 @@ const Program kPrograms[] = {
   {"NestedLoops", "local s, i = 0, 0 while i < 30 do local j = 0 "
                   "repeat s = s + j j = j + 1 until j >= 30 i = i + 1 end r = s", 13050},
   {"Matcher", "r = strlen(gsub(strrep('ab', 200), '(a-)b', '%1'))", 200},
+  // the index and gettable methods run as frames of the loop that reads
+  {"TableReadMethods",
+   "local T, G = newtag(), newtag() local o, v = settag({}, T), settag({}, G) "
+   "settagmethod(G, 'gettable', function(t, k) return rawgettable(t, k) or 1 end) "
+   "function T_m(self, a) return a end settagmethod(T, 'index', function(t, k) if k == 'm' then return T_m end return k end) "
+   "local i, s = 1, 0 while i <= 100 do s = s + o[i] + o:m(1) + v.x i = i + 1 end r = s", 5250},
   // the order function has no loop and no call: only its entry, from C, is a safe point
   {"OrderFunctionCalledFromC",
    "local t, i = {}, 1 while i <= 200 do t[i] = 201 - i i = i + 1 end "
