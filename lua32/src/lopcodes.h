@@ -42,7 +42,13 @@ namespace lua32 {
   X(GETLOCALDOTTED) /* A local, B constant: push local[A][k[B]] */ \
   X(JMPLT) X(JMPLE) X(JMPGT) X(JMPGE) X(JMPEQ) X(JMPNE) /* sA: pop 2, jump unless the comparison holds */ \
   X(ADDL)         /* A: top = top + local A */ \
-  X(SUBL) X(MULL) X(DIVL)
+  X(SUBL) X(MULL) X(DIVL) \
+  /* A comparison with its operands, always followed by a JMP: the JMP is \
+     skipped when the comparison holds, else taken. LK: A local, B constant; \
+     LL: A local, B local; TK: pop the top, A constant. */ \
+  X(IFEQLK) X(IFNELK) X(IFLTLK) X(IFLELK) X(IFGTLK) X(IFGELK) \
+  X(IFEQLL) X(IFNELL) X(IFLTLL) X(IFLELL) X(IFGTLL) X(IFGELL) \
+  X(IFEQTK) X(IFNETK) X(IFLTTK) X(IFLETK) X(IFGTTK) X(IFGETK)
 
 enum OpCode : uint8_t {
 #define OPENUM(n) OP_##n,

@@ -146,11 +146,36 @@ struct Parser {
     fs->code[at] = (uint32_t)GETOP(i) | ((uint32_t)(dest - (at + 1)) << 8);
   }
   void patchtohere(int at) { fixjump(at, label()); }
+  /* A comparison at `at' whose operands were pushed by the two instructions
+     before it, a local and then a constant or a local, or whose right operand
+     alone is a constant: rewritten as one IF.. instruction that reads them in
+     place (the JMP after it is the caller's). */
+  bool fuseoperands(int at) {
+    if (at < 1 || !fusable(at - 1)) return false;
+    int cmp = GETOP(fs->code[at]) - OP_EQ;
+    uint32_t right = fs->code[at - 1];
+    bool rconst = GETOP(right) == OP_PUSHK, rlocal = GETOP(right) == OP_PUSHLOCAL;
+    if (!rconst && !rlocal) return false;
+    if (at >= 2 && fusable(at - 2) && GETOP(fs->code[at - 2]) == OP_PUSHLOCAL && GETA(fs->code[at - 2]) < 256 &&
+        GETA(right) < 65536) {
+      int op = (rconst ? OP_IFEQLK : OP_IFEQLL) + cmp;
+      fs->code[at - 2] = MKOPAB(op, GETA(fs->code[at - 2]), GETA(right));
+      fs->code.resize((size_t)at - 1);
+      adjuststack(-1);
+    } else if (rconst) {
+      fs->code[at - 1] = MKOP(OP_IFEQTK + cmp, GETA(right));
+      fs->code.resize((size_t)at);
+      adjuststack(-1);
+    } else return false;
+    fs->lastconstpc = -1;
+    return true;
+  }
   /* A conditional jump taken when the value on top is nil; fuses a preceding comparison. */
   int emitiffjump() {
     int last = pc() - 1;
     if (fusable(last)) {
       int op = GETOP(fs->code[last]);
+      if (op >= OP_EQ && op <= OP_GE && fuseoperands(last)) return emitjump(OP_JMP, 0);
       if (op >= OP_EQ && op <= OP_GE) {
         static const int fused[] = {OP_JMPEQ, OP_JMPNE, OP_JMPLT, OP_JMPLE, OP_JMPGT, OP_JMPGE};
         fs->code[last] = MKOP(fused[op - OP_EQ], 0);

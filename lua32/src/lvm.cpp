@@ -834,6 +834,56 @@ reentry:
     }
     vmnext();
   }
+/* A comparison fused with its operands and the JMP after it (IF..): the
+   JMP, read here without a dispatch of its own, is taken unless the
+   comparison holds; as every jump: STEP first, BACKJUMP when it goes
+   backwards. Operands that are not two numbers are pushed where the unfused
+   code had them and go through luaV_compare (or luaO_equal). */
+#define SKIPORJUMP(r)                                                      \
+  do {                                                                     \
+    i = *pc++;                                                             \
+    if (!(r)) {                                                            \
+      pc += GETSA(i);                                                      \
+      if (GETSA(i) < 0) BACKJUMP();                                        \
+    }                                                                      \
+    vmnext();                                                              \
+  } while (0)
+#define IFORDER(OPN, EV, op, LEFT, RIGHT, POPS)                            \
+  vmcase(OPN) {                                                            \
+    STEP();                                                                \
+    const TValue *a = LEFT;                                                \
+    const TValue *b = RIGHT;                                               \
+    bool r;                                                                \
+    sp -= POPS;                                                            \
+    if (a->tt == TNUMBER && b->tt == TNUMBER) r = a->v.n op b->v.n;        \
+    else {                                                                 \
+      TValue x = *a, y = *b;                                               \
+      sp[0] = x;                                                           \
+      sp[1] = y;                                                           \
+      sp += 2;                                                             \
+      SYNC();                                                              \
+      r = luaV_compare(L, sp - 2, sp - 1, EV);                             \
+      sp -= 2;                                                             \
+    }                                                                      \
+    SKIPORJUMP(r);                                                         \
+  }
+#define IFEQUAL(OPN, eq, LEFT, RIGHT, POPS)                                \
+  vmcase(OPN) {                                                            \
+    STEP();                                                                \
+    bool r = luaO_equal(LEFT, RIGHT) == eq;                                \
+    sp -= POPS;                                                            \
+    SKIPORJUMP(r);                                                         \
+  }
+#define IFCOMPARE(K, LEFT, RIGHT, POPS)                                    \
+  IFEQUAL(IFEQ##K, true, LEFT, RIGHT, POPS)                                \
+  IFEQUAL(IFNE##K, false, LEFT, RIGHT, POPS)                               \
+  IFORDER(IFLT##K, EV_LT, <, LEFT, RIGHT, POPS)                            \
+  IFORDER(IFLE##K, EV_LE, <=, LEFT, RIGHT, POPS)                           \
+  IFORDER(IFGT##K, EV_GT, >, LEFT, RIGHT, POPS)                            \
+  IFORDER(IFGE##K, EV_GE, >=, LEFT, RIGHT, POPS)
+  IFCOMPARE(LK, &base[GETA8(i)], &k[GETB(i)], 0)
+  IFCOMPARE(LL, &base[GETA8(i)], &base[GETB(i)], 0)
+  IFCOMPARE(TK, sp - 1, &k[GETA(i)], 1)
   vmcase(JMP) {
     STEP();
     pc += GETSA(i);

@@ -46,6 +46,40 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"SemicolonsSeparateStatements", "x = 1; y = 2; out(x, y);", "1\t2\n"}),
     RowName());
 
+// Conditions whose comparison reads a local and a constant, two locals, or a
+// value and a constant in place; each order and equality, numbers and other
+// types, in while, if and repeat.
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, Language,
+    ::testing::Values(
+        ChunkCase{"LocalAndConstant", "local a, r = 3, '' if a < 5 then r = r .. '<' end if a <= 3 then r = r .. '<=' end "
+                  "if a > 2 then r = r .. '>' end if a >= 4 then r = r .. '>=' end if a == 3 then r = r .. '==' end "
+                  "if a ~= 3 then r = r .. '~=' end out(r)",
+                  "<<=>==\n"},
+        ChunkCase{"TwoLocals", "local a, b, r = 2, 2, '' if a < b then r = r .. '<' end if a <= b then r = r .. '<=' end "
+                  "if a > b then r = r .. '>' end if a >= b then r = r .. '>=' end if a == b then r = r .. '==' end "
+                  "if a ~= b then r = r .. '~=' end out(r)",
+                  "<=>===\n"},
+        ChunkCase{"ValueAndConstant", "x = 4 local r = '' if x + 1 < 5 then r = r .. '<' end if x * 2 <= 8 then r = r .. '<=' end "
+                  "if x > 3 then r = r .. '>' end if x - 1 >= 4 then r = r .. '>=' end if x == 4 then r = r .. '==' end "
+                  "if x ~= 'x' then r = r .. '~=' end out(r)",
+                  "<=>==~=\n"},
+        ChunkCase{"NotANumberComparesFalse", "local n, r = 0/0, '' if n == n then r = r .. '==' end if n ~= n then r = r .. '~=' end "
+                  "if n < 1 then r = r .. '<' end if n >= 1 then r = r .. '>=' end if n <= n then r = r .. '<=' end out(r)",
+                  "~=\n"},
+        ChunkCase{"StringOperands", "local s, t, r = 'b', 'c', '' if s < t then r = r .. '<' end if s >= 'b' then r = r .. '>=' end "
+                  "if s == 'b' then r = r .. '==' end if t ~= s then r = r .. '~=' end if s .. 'x' > 'bw' then r = r .. '>' end out(r)",
+                  "<>===~=>\n"},
+        ChunkCase{"NumberAndStringAreUnequal", "local n, r = 1, '' if n == '1' then r = 'eq' else r = 'ne' end out(r)", "ne\n"},
+        ChunkCase{"MixedOrderFails", "local s = 'a' if s < 1 then out('no') end", "<error: unexpected type in comparison>"},
+        ChunkCase{"MixedOrderOfLocalsFails", "local s, n = 'a', 1 out('before') while n <= s do end", "before\n<error: unexpected type in comparison>"},
+        ChunkCase{"WhileWithLocalBound", "local i, n, s = 0, 10, 0 while i < n do i = i + 1 s = s + i end out(i, s)", "10\t55\n"},
+        ChunkCase{"RepeatJumpsBack", "local i = 0 repeat i = i + 1 until i >= 5 local j = 0 repeat j = j + 2 until j == i + 1 out(i, j)",
+                  "5\t6\n"},
+        ChunkCase{"ElseifChainOfLocals", "local x, one, two = 2, 1, 2 if x == one then out(1) elseif x == two then out(2) else out(3) end",
+                  "2\n"}),
+    RowName());
+
 INSTANTIATE_TEST_SUITE_P(
     Functions, Language,
     ::testing::Values(

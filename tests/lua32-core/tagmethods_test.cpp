@@ -64,7 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"LeEvent", "stm(T, 'le', function(a, b, e) out(e) return 1 end) out(1 <= t)", "le\n1\n"},
         ChunkCase{"GeEvent", "stm(T, 'ge', function(a, b, e) out(e) return 1 end) out(t >= t)", "ge\n1\n"},
         ChunkCase{"GtDoesNotUseLt", "stm(T, 'lt', function(a, b, e) return 1 end) out(t > 1)", "<error: unexpected type in comparison>"},
-        ChunkCase{"LtMethodDrivesIfJump", "stm(T, 'lt', function() return 1 end) if t < t then out('jumped') end", "jumped\n"}),
+        ChunkCase{"LtMethodDrivesIfJump", "stm(T, 'lt', function() return 1 end) if t < t then out('jumped') end", "jumped\n"},
+        // operands read in place by the comparison reach the method as they are
+        ChunkCase{"OrderMethodsOfLocalsAndConstants",
+                  "stm(T, 'lt', function(a, b, e) out(e, tagof(a), b) return 1 end) "
+                  "stm(T, 'ge', function(a, b, e) out(e, a, tagof(b)) end) local l, n = t, 0 "
+                  "if l < 1 then out('lk') end if l < n then out('ll') end if t < 2 then out('tk') end "
+                  "if 5 >= l then out('no') end repeat n = n + 1 until l < n out(n)",
+                  "lt\t-7\t1\nlk\nlt\t-7\t0\nll\nlt\t-7\t2\ntk\nge\t5\t-7\nlt\t-7\t1\n1\n"}),
     RowName());
 
 INSTANTIATE_TEST_SUITE_P(
