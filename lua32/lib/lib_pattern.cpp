@@ -157,7 +157,48 @@ const char *run_end(const ClassMask *table, const Item &it, const char *s, const
   }
 }
 
-inline const char *class_end(const char *p) { return luaI_classend(const_cast<char *>(p)); }
+// The end of the single-character item at p (one past it, before any
+// quantifier); raises on an unfinished `%' or set.
+inline const char *class_end(const char *p) {
+  switch (*p++) {
+    case '%':
+      if (*p == '\0') lua_error("incorrect pattern (ends with `%')");
+      return p + 1;
+    case '[':
+      if (*p == '^') p++;
+      do {  // a `]' right after `[' or `[^' is literal
+        if (*p == '\0') lua_error("incorrect pattern (missing `]')");
+        if (*p++ == '%' && *p != '\0') p++;
+      } while (*p != ']');
+      return p + 1;
+    default:
+      return p;
+  }
+}
+
+// The item that every match of p must begin with, when there is one: the
+// first single-character item after any opening captures, unless what follows
+// it lets it match nothing (`*', `?', `-').
+bool required_first_item(const char *p, Item &first) {
+  while (*p == '(') p++;
+  switch (*p) {
+    case '\0':
+    case ')':
+      return false;
+    case '$':
+      if (p[1] == '\0') return false;
+      break;
+    case '%':
+      if (std::isdigit(static_cast<unsigned char>(p[1])) || p[1] == 'b') return false;
+      break;
+    default:
+      break;
+  }
+  const char *ep = class_end(p);
+  if (*ep == '*' || *ep == '?' || *ep == '-') return false;
+  first = decode_item(p, ep);
+  return true;
+}
 
 const char *match_balance(const PatternMatch &ms, const char *s, const char *p) {
   if (p[0] == '\0' || p[1] == '\0') lua_error("unbalanced pattern");
@@ -182,24 +223,17 @@ const char *match_backref(const PatternMatch &ms, const char *s, int l) {
   return nullptr;
 }
 
+// The interrupt hook runs Lua code, which may change the locale: the search
+// then goes on with the new classification table, as it would without the cache.
+inline void poll_interrupt(PatternMatch &ms) {
+  if (!lua32::luaI_interruptrequested()) return;
+  lua32::luaI_takeinterrupt(lua_state);
+  if (ms.classes != nullptr) ms.classes = class_table();
+}
+
 }  // namespace
 
-extern "C" char *luaI_classend(char *p) {
-  switch (*p++) {
-    case '%':
-      if (*p == '\0') lua_error("incorrect pattern (ends with `%')");
-      return p + 1;
-    case '[':
-      if (*p == '^') p++;
-      do {  // a `]' right after `[' or `[^' is literal
-        if (*p == '\0') lua_error("incorrect pattern (missing `]')");
-        if (*p++ == '%' && *p != '\0') p++;
-      } while (*p != ']');
-      return p + 1;
-    default:
-      return p;
-  }
-}
+extern "C" char *luaI_classend(char *p) { return const_cast<char *>(class_end(p)); }
 
 extern "C" int luaI_singlematch(int c, char *p, char *ep) {
   return item_matches(class_table(), decode_item(p, ep), c);
@@ -217,7 +251,7 @@ void pattern_push_capture(const PatternMatch &ms, int i) {
 const char *pattern_match(PatternMatch &ms, const char *s, const char *p) {
   // Every step of a backtracking search comes through here, so this one poll
   // bounds the time a stop waits, however the pattern explodes.
-  lua32::luaI_pollinterrupt(lua_state);
+  poll_interrupt(ms);
   for (;;) {
     switch (*p) {
       case '\0':
@@ -265,7 +299,7 @@ const char *pattern_match(PatternMatch &ms, const char *s, const char *p) {
         break;
     }
     const char *ep = class_end(p);
-    const ClassMask *table = class_table();
+    const ClassMask *table = ms.classes != nullptr ? ms.classes : class_table();
     const Item item = decode_item(p, ep);
     bool m = s < ms.subject_end && item_matches(table, item, static_cast<unsigned char>(*s));
     switch (*ep) {
@@ -302,5 +336,32 @@ const char *pattern_match(PatternMatch &ms, const char *s, const char *p) {
         p = ep;
         continue;
     }
+  }
+}
+
+const char *pattern_find(PatternMatch &ms, const char *s, const char *p, const char **match_end) {
+  ms.classes = class_table();
+  Item first{};
+  const bool filtered = required_first_item(p, first);
+  // The skipping loop polls too, once per block of bytes, as a search through
+  // a long subject that it rules out entirely never reaches pattern_match.
+  constexpr long kPollEvery = 1 << 16;
+  for (;; s++) {
+    if (filtered) {
+      for (;;) {
+        const char *block_end = ms.subject_end - s > kPollEvery ? s + kPollEvery : ms.subject_end;
+        while (s < block_end && !item_matches(ms.classes, first, static_cast<unsigned char>(*s))) s++;
+        if (s < block_end || s == ms.subject_end) break;
+        poll_interrupt(ms);
+      }
+      if (s == ms.subject_end) return nullptr;  // the item needs a byte: no match at the end either
+    }
+    ms.level = 0;
+    const char *e = pattern_match(ms, s, p);
+    if (e != nullptr) {
+      *match_end = e;
+      return s;
+    }
+    if (s >= ms.subject_end) return nullptr;
   }
 }

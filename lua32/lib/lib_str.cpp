@@ -148,20 +148,21 @@ void s_strfind() {
   PatternMatch ms;
   ms.subject = s;
   ms.subject_end = s + len;
-  bool anchor = *p == '^';
-  if (anchor) p++;
   const char *at = s + init - 1;
-  do {
+  const char *e = nullptr;
+  if (*p == '^') {
     ms.level = 0;
-    const char *e = pattern_match(ms, at, p);
-    if (e != nullptr) {
-      lua_pushnumber(static_cast<double>(at - s + 1));
-      lua_pushnumber(static_cast<double>(e - s));
-      push_captures(ms);
-      return;
-    }
-  } while (at++ < ms.subject_end && !anchor);
-  lua_pushnil();
+    e = pattern_match(ms, at, p + 1);
+  } else {
+    at = pattern_find(ms, at, p, &e);
+  }
+  if (e == nullptr) {
+    lua_pushnil();
+    return;
+  }
+  lua_pushnumber(static_cast<double>(at - s + 1));
+  lua_pushnumber(static_cast<double>(e - s));
+  push_captures(ms);
 }
 
 // Appends the replacement of one match: a template string or a function's result.
@@ -211,8 +212,16 @@ void s_gsub() {
   long n = 0;
   const char *at = src;
   while (n < max) {
-    ms.level = 0;
-    const char *e = pattern_match(ms, at, p);
+    const char *e = nullptr;
+    if (anchor) {
+      ms.level = 0;
+      e = pattern_match(ms, at, p);
+    } else {
+      const char *start = pattern_find(ms, at, p, &e);
+      if (start == nullptr) break;  // no match from here on: the rest is copied below
+      out.append(at, static_cast<size_t>(start - at));
+      at = start;
+    }
     if (e != nullptr) {
       n++;
       add_replacement(out, ms, repl);

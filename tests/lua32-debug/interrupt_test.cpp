@@ -140,6 +140,10 @@ const Program kPrograms[] = {
    "settagmethod(G, 'gettable', function(t, k) return rawgettable(t, k) or 1 end) "
    "function T_m(self, a) return a end settagmethod(T, 'index', function(t, k) if k == 'm' then return T_m end return k end) "
    "local i, s = 1, 0 while i <= 100 do s = s + o[i] + o:m(1) + v.x i = i + 1 end r = s", 5250},
+  // searches that pass over start positions before they try the pattern
+  {"SearchesThatSkipStarts", "local i, n = 0, 0 while i < 20 do "
+                             "local s, k = gsub(strrep('a ', 200) .. i, '(%d+)', '<%1>') n = n + k + strlen(s) "
+                             "n = n + strfind(s, '[<]') i = i + 1 end r = n", 10 * (1 + 403 + 401) + 10 * (1 + 404 + 401)},
   // the order function has no loop and no call: only its entry, from C, is a safe point
   {"OrderFunctionCalledFromC",
    "local t, i = {}, 1 while i <= 200 do t[i] = 201 - i i = i + 1 end "

@@ -198,6 +198,39 @@ TEST_F(LuaLib, ClassesAgreeWithCharacterClassification) {
   }
 }
 
+// strfind and gsub pass over start positions that cannot begin a match; what
+// they find must be what trying the anchored pattern at every position finds.
+TEST_F(LuaLib, SearchesFindWhatTheAnchoredPatternFindsAtEachPosition) {
+  ASSERT_EQ(run("function bounds(s, p, init) local a, b = strfind(s, p, init) return a, b end "  // no captures
+                "function ref_find(s, p, init) local i = init "
+                "  while i <= strlen(s) + 1 do local a, b = strfind(s, '^' .. p, i) if a then return a, b end i = i + 1 end "
+                "  return nil, nil end "
+                "function ref_gsub(s, p, r) local out, n, i, len, going = '', 0, 1, strlen(s), 1 "
+                "  while going do local a, b = strfind(s, '^' .. p, i) "
+                "    if a then n = n + 1 out = out .. r end "
+                "    if a and b >= a then i = b + 1 elseif i <= len then out = out .. strsub(s, i, i) i = i + 1 else going = nil end "
+                "  end return out, n end"),
+            0);
+  const char *patterns[] = {"%d+",    "(%a+)",  "[%a_][%w_]*", "[^,;%(%)\\n]+", "%s+",   "x",     "%z",     "()a",
+                            "((%w+))", "a$",    "%bxy",        "[]]",           "%.",    ".",     "a*",     "a-b",
+                            "a?b",    "%D",     "[^a]",        "",              "(%d)(%a)", "$",  "%u%l+",  "y+x"};
+  const char *subjects[] = {"", "abc 123 x=7, (y); z\\0w", "xxyaxyb]", "]]a.", "Aa Bb\\ncC d1"};
+  for (const char *p : patterns) {
+    for (const char *subject : subjects) {
+      const std::string args = std::string("'") + subject + "', '" + p + "'";
+      const std::string len_text = eval(std::string("strlen('") + subject + "')");
+      ASSERT_TRUE(!len_text.empty() && std::isdigit(static_cast<unsigned char>(len_text[0]))) << len_text;
+      const int len = std::stoi(len_text);
+      for (int init : {1, 2, 5}) {
+        if (init > len + 1) continue;  // out of range for both
+        const std::string at = args + ", " + std::to_string(init);
+        EXPECT_EQ(eval("bounds(" + at + ")"), eval("ref_find(" + at + ")")) << "strfind(" << at << ")";
+      }
+      EXPECT_EQ(eval("gsub(" + args + ", '#')"), eval("ref_gsub(" + args + ", '#')")) << "gsub(" << args << ")";
+    }
+  }
+}
+
 // strlower and strupper map each of the 256 bytes as <cctype> does, in a string
 // long enough to leave the short-result buffer, and keep every other byte.
 TEST_F(LuaLib, CaseChangesAgreeWithCharacterClassification) {
