@@ -495,7 +495,8 @@ int lua_next(lua_Object o, int i) {
   int slot = luaH_next(t->v.h, i);
   if (slot < 0) return 0;
   Node *n = &t->v.h->node[slot];
-  api_push(L, &n->key);
+  TValue key = luaH_nodekey(n);
+  api_push(L, &key);
   api_push(L, &n->val);
   set_results(L, 2);
   return slot + 1;
@@ -662,7 +663,7 @@ extern "C" double luaI_getn(lua_Object t) {
   double max = 0;
   for (uint32_t i = 0; i < h->size; i++) {
     const Node *nd = &h->node[i];
-    if (nd->key.tt == TNUMBER && nd->val.tt != TNIL && nd->key.v.n > max) max = nd->key.v.n;
+    if (nd->val.tt != TNIL && !luaH_keyisobj(nd->key) && luaH_keynum(nd->key) > max) max = luaH_keynum(nd->key);
   }
   return max;
 }

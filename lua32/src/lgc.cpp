@@ -44,7 +44,8 @@ void propagate(lua_State *L) {
         for (uint32_t i = 0; i < t->size; i++) {
           Node *n = &t->node[i];
           if (n->val.tt != TNIL) {
-            markvalue(L, &n->key);
+            TValue key = luaH_nodekey(n);
+            markvalue(L, &key);
             markvalue(L, &n->val);
           }
         }

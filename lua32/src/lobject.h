@@ -70,9 +70,11 @@ struct TString {
   char data[1];
 };
 
+/* A slot of a table: its value, and its key packed into 8 bytes by
+   ltable.h (luaH_packkey, luaH_nodekey); 0 marks an empty slot. */
 struct Node {
-  TValue key;
   TValue val;
+  uint64_t key;
 };
 
 struct Table {

@@ -60,10 +60,11 @@ inline uint64_t keyhash(const TValue *k) {
   }
 }
 
-inline bool samekey(const TValue *a, const TValue *b) {
-  if (a->tt != b->tt) return false;
-  if (a->tt == TNUMBER) return a->v.n == b->v.n;
-  return a->v.gc == b->v.gc;
+/* Whether the packed key of a slot is key (numbers compare as numbers, so
+   that 0 finds -0 and no NaN is ever found). */
+inline bool samekey(uint64_t slot, const TValue *key, uint64_t packed) {
+  if (key->tt == TNUMBER) return !luaH_keyisobj(slot) && luaH_keynum(slot) == key->v.n;
+  return slot == packed;
 }
 
 /* Slot holding the key, or the empty slot where the probe stops. */
@@ -71,16 +72,17 @@ inline uint32_t probe(const Table *t, const TValue *key, uint64_t h) {
   uint32_t s = t->size;
   uint32_t i = modsize(t, h);
   uint32_t step = (uint32_t)(h & (s - 2)) + 1;
+  uint64_t packed = luaH_packkey(key);
   const Node *n = t->node;
-  while (n[i].key.tt != TNIL && !samekey(&n[i].key, key)) {
+  while (n[i].key != kKeyEmpty && !samekey(n[i].key, key, packed)) {
     i += step;
     if (i >= s) i -= s;
   }
   return i;
 }
 
-/* An all-zero Node is an empty slot: nil key, nil value (TNIL is 0). */
-static_assert(TNIL == 0, "empty slots are allocated zeroed");
+/* An all-zero Node is an empty slot: no key, a nil value (TNIL is 0). */
+static_assert(TNIL == 0 && kKeyEmpty == 0, "empty slots are allocated zeroed");
 
 void setsize(lua_State *L, Table *t, uint32_t idx) {
   uint32_t s = primes[idx];
@@ -99,7 +101,7 @@ inline void insertnew(Table *t, const Node *from, uint64_t h, uint32_t i) {
   uint32_t s = t->size;
   uint32_t step = (uint32_t)(h & (s - 2)) + 1;
   Node *n = t->node;
-  while (n[i].key.tt != TNIL) {
+  while (n[i].key != kKeyEmpty) {
     i += step;
     if (i >= s) i -= s;
   }
@@ -131,7 +133,8 @@ void rehash(lua_State *L, Table *t) {
     int m = 0;
     for (; i < oldsize && m < kBatch; i++) {
       if (old[i].val.tt == TNIL) continue;
-      uint64_t h = keyhash(&old[i].key);
+      TValue key = luaH_nodekey(&old[i]);
+      uint64_t h = keyhash(&key);
       uint32_t start = modsize(t, h);
       __builtin_prefetch(&t->node[start], 1);
       batch[m++] = {&old[i], h, start};
@@ -173,21 +176,21 @@ const TValue *luaH_getany(Table *t, const TValue *key) {
   if (key->tt == TNUMBER) return luaH_getnum(t, key->v.n);
   if (key->tt == TNIL) return &nilobject;
   uint32_t i = probe(t, key, keyhash(key));
-  return t->node[i].key.tt == TNIL ? &nilobject : &t->node[i].val;
+  return t->node[i].key == kKeyEmpty ? &nilobject : &t->node[i].val;
 }
 
 const TValue *luaH_getnum_probe(Table *t, double n) {
   TValue k;
   setnum(&k, n);
   uint32_t i = probe(t, &k, numhash(n));
-  return t->node[i].key.tt == TNIL ? &nilobject : &t->node[i].val;
+  return t->node[i].key == kKeyEmpty ? &nilobject : &t->node[i].val;
 }
 
 const TValue *luaH_getstr_probe(Table *t, TString *s) {
   TValue k;
   setgc(&k, &s->gch, TSTRING);
   uint32_t i = probe(t, &k, s->hash);
-  return t->node[i].key.tt == TNIL ? &nilobject : &t->node[i].val;
+  return t->node[i].key == kKeyEmpty ? &nilobject : &t->node[i].val;
 }
 
 TValue *luaH_setany(lua_State *L, Table *t, const TValue *key) {
@@ -195,13 +198,13 @@ TValue *luaH_setany(lua_State *L, Table *t, const TValue *key) {
   uint64_t h = keyhash(key);
   uint32_t i = probe(t, key, h);
   Node *n = &t->node[i];
-  if (n->key.tt != TNIL) return &n->val;
+  if (n->key != kKeyEmpty) return &n->val;
   if (t->used + 1 > t->size - t->size / 3) {
     rehash(L, t);
     i = probe(t, key, h);
     n = &t->node[i];
   }
-  n->key = *key;
+  n->key = luaH_packkey(key);
   setnil(&n->val);
   t->used++;
   return &n->val;
@@ -211,9 +214,11 @@ TValue *luaH_setany(lua_State *L, Table *t, const TValue *key) {
    tried before the probe (a key sits in one slot only, so a match is it). */
 int luaH_findslot(Table *t, const TValue *key) {
   if (key->tt == TNIL) return -1;
-  if (t->lastnext < t->size && samekey(&t->node[t->lastnext].key, key)) return (int)t->lastnext;
+  if (t->lastnext < t->size && t->node[t->lastnext].key != kKeyEmpty &&
+      samekey(t->node[t->lastnext].key, key, luaH_packkey(key)))
+    return (int)t->lastnext;
   uint32_t i = probe(t, key, keyhash(key));
-  return t->node[i].key.tt == TNIL ? -1 : (int)i;
+  return t->node[i].key == kKeyEmpty ? -1 : (int)i;
 }
 
 int luaH_next(Table *t, int i) {

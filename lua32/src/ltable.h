@@ -2,6 +2,10 @@
 #ifndef LTABLE_H
 #define LTABLE_H
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include "lassert.h"
 #include "lstate.h"
 
 namespace lua32 {
@@ -27,24 +31,81 @@ inline uint32_t luaH_modsize(const Table *t, uint64_t h) {
   return (uint32_t)(((__uint128_t)low * t->size) >> 64);
 }
 
+/* A slot's key in 8 bytes. A number is its own bits, a NaN made the quiet
+   NaN of its sign (no NaN key is ever found again, and a NaN prints the same
+   whatever its other bits); an object is its address (below bit 48) under
+   0xFFF8 + its type in the top 16 bits, a pattern that no number packs to.
+   Everything is stored xor the pattern of type 1, which no key has, so that
+   an all-zero slot reads as empty. */
+constexpr uint64_t kKeyXor = 0xFFF9000000000000ull;
+constexpr uint64_t kKeyEmpty = 0;
+constexpr uint64_t kKeyAddress = 0x0000FFFFFFFFFFFFull;
+
+/* A number known not to be a NaN. */
+inline uint64_t luaH_packplain(double n) {
+  uint64_t bits;
+  std::memcpy(&bits, &n, sizeof bits);
+  return bits ^ kKeyXor;
+}
+
+inline uint64_t luaH_packnum(double n) {
+  if (n != n) n = std::copysign(std::numeric_limits<double>::quiet_NaN(), n);
+  return luaH_packplain(n);
+}
+
+/* User-space addresses of the 64-bit Linux targets lie below 2^48 (the
+   kernel hands out higher ones only to an mmap that asks for them). */
+static_assert(sizeof(void *) == 8, "object keys pack a 48-bit address");
+
+inline uint64_t luaH_packobj(const GCObject *o, int tt) {
+  lua_assert(((uint64_t)(uintptr_t)o & ~kKeyAddress) == 0);
+  return ((uint64_t)(0xFFF8 + tt) << 48 | (uint64_t)(uintptr_t)o) ^ kKeyXor;
+}
+
+inline uint64_t luaH_packkey(const TValue *k) {
+  return k->tt == TNUMBER ? luaH_packnum(k->v.n) : luaH_packobj(k->v.gc, k->tt);
+}
+
+/* Whether a packed key is an object; else it is a number (or kKeyEmpty). */
+inline bool luaH_keyisobj(uint64_t key) { return ((key ^ kKeyXor) >> 48) >= 0xFFF8 + TSTRING; }
+
+inline double luaH_keynum(uint64_t key) {
+  uint64_t bits = key ^ kKeyXor;
+  double n;
+  std::memcpy(&n, &bits, sizeof n);
+  return n;
+}
+
+/* The key of a slot that holds one, as a value. */
+inline TValue luaH_nodekey(const Node *nd) {
+  TValue k;
+  uint64_t raw = nd->key ^ kKeyXor;
+  if (luaH_keyisobj(nd->key))
+    setgc(&k, (GCObject *)(uintptr_t)(raw & kKeyAddress), (int)(raw >> 48) - 0xFFF8);
+  else
+    setnum(&k, luaH_keynum(nd->key));
+  return k;
+}
+
 /* The fast paths below look only at the slot where a key's probe starts: the
    key is there, or that slot is empty and the key is absent; anything else
-   (another key in the way) takes the full probe. For a number 0 <= n < size
-   the probe starts at slot (uint32_t)n, since its hash is n truncated. */
+   (another key in the way, or a zero of the other sign) takes the full
+   probe. For a number 0 <= n < size the probe starts at slot (uint32_t)n,
+   since its hash is n truncated. */
 
 inline const TValue *luaH_getnum(Table *t, double n) {
   if (n >= 0 && n < (double)t->size) {
     const Node *nd = &t->node[(uint32_t)n];
-    if (nd->key.tt == TNUMBER && nd->key.v.n == n) return &nd->val;
-    if (nd->key.tt == TNIL) return &nilobject;
+    if (nd->key == luaH_packplain(n)) return &nd->val;
+    if (nd->key == kKeyEmpty) return &nilobject;
   }
   return luaH_getnum_probe(t, n);
 }
 
 inline const TValue *luaH_getstr(Table *t, TString *s) {
   const Node *nd = &t->node[luaH_modsize(t, s->hash)];
-  if (nd->key.tt == TSTRING && nd->key.v.s == s) return &nd->val;
-  if (nd->key.tt == TNIL) return &nilobject;
+  if (nd->key == luaH_packobj(&s->gch, TSTRING)) return &nd->val;
+  if (nd->key == kKeyEmpty) return &nilobject;
   return luaH_getstr_probe(t, s);
 }
 
@@ -59,17 +120,19 @@ inline const TValue *luaH_get(Table *t, const TValue *key) {
    path does, unless the table must be rehashed first. */
 inline TValue *luaH_set(lua_State *L, Table *t, const TValue *key) {
   Node *nd;
+  uint64_t packed;
   if (key->tt == TNUMBER && key->v.n >= 0 && key->v.n < (double)t->size) {
     nd = &t->node[(uint32_t)key->v.n];
-    if (nd->key.tt == TNUMBER && nd->key.v.n == key->v.n) return &nd->val;
+    packed = luaH_packplain(key->v.n);
   } else if (key->tt == TSTRING) {
     nd = &t->node[luaH_modsize(t, key->v.s->hash)];
-    if (nd->key.tt == TSTRING && nd->key.v.s == key->v.s) return &nd->val;
+    packed = luaH_packobj(key->v.gc, TSTRING);
   } else {
     return luaH_setany(L, t, key);
   }
-  if (nd->key.tt == TNIL && t->used + 1 <= t->size - t->size / 3) {
-    nd->key = *key;
+  if (nd->key == packed) return &nd->val;
+  if (nd->key == kKeyEmpty && t->used + 1 <= t->size - t->size / 3) {
+    nd->key = packed;
     setnil(&nd->val);
     t->used++;
     return &nd->val;

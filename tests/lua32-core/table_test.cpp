@@ -1,6 +1,7 @@
-// The traversal order of number keys, against a model of the table written
-// here from the rules: prime sizes, the probe sequence, dead keys, and the
-// rehash that re-inserts the live keys in the order of their old slots.
+// Tables: the traversal order of number keys, against a model of the table
+// written here from the rules (prime sizes, the probe sequence, dead keys,
+// and the rehash that re-inserts the live keys in the order of their old
+// slots), and keys of every kind kept and found as what they are.
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -141,5 +142,33 @@ TEST_F(TableTraversal, ClearingEachKeyOnTheWayVisitsEveryKey) {
                       "out(n, sum, next(t, nil))"),
             "6000\t9003000\tnil\n");
 }
+
+// Keys whose packing in a slot could go wrong: the special numbers, and
+// objects reachable only as keys across a collection.
+class TableKeys : public Core, public ::testing::WithParamInterface<ChunkCase> {};
+
+TEST_P(TableKeys, Output) { EXPECT_EQ(output_of(GetParam().chunk), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TableKeys,
+    ::testing::Values(
+        ChunkCase{"NaNKeysAreStoredButNeverFound",
+                  "t = {} n = 0/0 t[n] = 1 t[n] = 2 c = 0 foreach(t, function(k, v) c = c + v end) out(c, t[n])", "3\tnil\n"},
+        ChunkCase{"NaNKeysKeepTheirSign", "t = {} t[0/0] = 1 t[-(0/0)] = 2 foreach(t, function(k, v) out(k, v) end)",
+                  "-nan\t1\nnan\t2\n"},
+        ChunkCase{"ZeroFindsMinusZero", "t = {} z = -(0) t[z] = 'a' t[0] = 'b' foreach(t, function(k, v) out(k, v) end) out(t[z])",
+                  "-0\tb\nb\n"},
+        ChunkCase{"HugeTinyAndInfiniteNumbers",
+                  "big = 1152921504606846976 w = {} w[big] = 1 w[-big] = 2 w[1e300] = 3 w[1/0] = 4 w[-1/0] = 5 w[-1e-300] = 6\n"
+                  "s = 0 foreach(w, function(k, v) s = s + v end)\n"
+                  "out(s, w[big], w[-big], w[1e300], w[1/0], w[-1/0], w[-1e-300], w[big + 1024])",
+                  "21\t1\t2\t3\t4\t5\t6\tnil\n"},
+        ChunkCase{"ObjectKeysSurviveACollection",
+                  "x = {} x[{v = 5}] = 1 x[function() return 70 end] = 2 x['s' .. 1] = 3 x[out] = 4 collectgarbage()\n"
+                  "s = 0 foreach(x, function(k, v) if type(k) == 'table' then s = s + k.v elseif v == 2 then s = s + k()\n"
+                  "elseif k == 's1' then s = s + 200 elseif k == out then s = s + 1000 end end)\n"
+                  "out(s, x.s1, x[out])",
+                  "1275\t3\t4\n"}),
+    RowName());
 
 }  // namespace
