@@ -48,7 +48,11 @@ namespace lua32 {
      LL: A local, B local; TK: pop the top, A constant. */ \
   X(IFEQLK) X(IFNELK) X(IFLTLK) X(IFLELK) X(IFGTLK) X(IFGELK) \
   X(IFEQLL) X(IFNELL) X(IFLTLL) X(IFLELL) X(IFGTLL) X(IFGELL) \
-  X(IFEQTK) X(IFNETK) X(IFLTTK) X(IFLETK) X(IFGTTK) X(IFGETK)
+  X(IFEQTK) X(IFNETK) X(IFLTTK) X(IFLETK) X(IFGTTK) X(IFGETK) \
+  X(ADDLK)        /* A local, B constant: push local A + k[B] (a number) */ \
+  X(SUBLK) X(MULLK) X(DIVLK) \
+  X(ADDLL)        /* A local, B local: push local A + local B */ \
+  X(SUBLL) X(MULLL) X(DIVLL)
 
 enum OpCode : uint8_t {
 #define OPENUM(n) OP_##n,

@@ -170,6 +170,17 @@ struct Parser {
     fs->lastconstpc = -1;
     return true;
   }
+  /* The arithmetic at `at' (ADDK.. or ADDL..) whose left operand was pushed
+     by a local just before it: one instruction `op' that pushes local A op
+     its right operand B. */
+  void fuseleftlocal(int at, int op) {
+    if (at < 1 || !fusable(at - 1)) return;
+    uint32_t left = fs->code[at - 1];
+    if (GETOP(left) != OP_PUSHLOCAL || GETA(left) >= 256 || GETA(fs->code[at]) >= 65536) return;
+    fs->code[at - 1] = MKOPAB(op, GETA(left), GETA(fs->code[at]));
+    fs->code.pop_back();
+    fs->lastconstpc = -1;
+  }
   /* A conditional jump taken when the value on top is nil; fuses a preceding comparison. */
   int emitiffjump() {
     int last = pc() - 1;
@@ -299,12 +310,8 @@ struct Parser {
       case VLOCAL: {
         /* local = local + constant becomes one instruction */
         int last = pc() - 1;
-        if (fusable(last - 1) && GETOP(fs->code[last]) == OP_ADDK &&
-            GETOP(fs->code[last - 1]) == OP_PUSHLOCAL && (int)GETA(fs->code[last - 1]) == v.info &&
-            v.info < 256 && GETA(fs->code[last]) < 65536) {
-          uint32_t kidx = GETA(fs->code[last]);
-          fs->code.pop_back();
-          fs->code.back() = MKOPAB(OP_LOCALADDK, (uint32_t)v.info, kidx);
+        if (fusable(last) && GETOP(fs->code[last]) == OP_ADDLK && (int)GETA8(fs->code[last]) == v.info) {
+          fs->code.back() = MKOPAB(OP_LOCALADDK, (uint32_t)v.info, GETB(fs->code[last]));
           adjuststack(-1);
           break;
         }
@@ -681,11 +688,13 @@ struct Parser {
             fs->k[GETA(fs->code[last])].tt == TNUMBER) {
           fs->code[last] = MKOP(OP_ADDK + (opc - OP_ADD), GETA(fs->code[last]));
           adjuststack(-1);
+          fuseleftlocal(last, OP_ADDLK + (opc - OP_ADD));
         } else if (opc >= OP_ADD && opc <= OP_DIV && last >= fs->lasttarget &&
                    GETOP(fs->code[last]) == OP_PUSHLOCAL) {
           /* a local as the right operand is read in place */
           fs->code[last] = MKOP(OP_ADDL + (opc - OP_ADD), GETA(fs->code[last]));
           adjuststack(-1);
+          fuseleftlocal(last, OP_ADDLL + (opc - OP_ADD));
         } else emit(MKOP(opc, 0), -1);
       }
       e = {VEXP, 0};

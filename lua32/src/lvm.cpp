@@ -732,6 +732,35 @@ reentry:
   ARITHL(SUBL, EV_SUB, -)
   ARITHL(MULL, EV_MUL, *)
   ARITHL(DIVL, EV_DIV, /)
+/* The same with a local as the left operand, pushing the result (ADDLK,
+   ADDLL ...); the generic path sees both operands pushed, as the unfused
+   code had them. */
+#define ARITHPUSH(OPN, EV, op, RIGHT)                                       \
+  vmcase(OPN) {                                                             \
+    const TValue *a = &base[GETA8(i)];                                      \
+    const TValue *b = RIGHT;                                                \
+    if (a->tt == TNUMBER && b->tt == TNUMBER) {                             \
+      setnum(sp, a->v.n op b->v.n);                                         \
+      sp++;                                                                 \
+    } else {                                                                \
+      TValue y = *b;                                                        \
+      sp[0] = *a;                                                           \
+      sp[1] = y;                                                            \
+      sp += 2;                                                              \
+      SYNC();                                                               \
+      luaV_arith(L, sp - 2, sp - 1, EV);                                    \
+      sp--;                                                                 \
+    }                                                                       \
+    vmnext();                                                               \
+  }
+  ARITHPUSH(ADDLK, EV_ADD, +, &k[GETB(i)])
+  ARITHPUSH(SUBLK, EV_SUB, -, &k[GETB(i)])
+  ARITHPUSH(MULLK, EV_MUL, *, &k[GETB(i)])
+  ARITHPUSH(DIVLK, EV_DIV, /, &k[GETB(i)])
+  ARITHPUSH(ADDLL, EV_ADD, +, &base[GETB(i)])
+  ARITHPUSH(SUBLL, EV_SUB, -, &base[GETB(i)])
+  ARITHPUSH(MULLL, EV_MUL, *, &base[GETB(i)])
+  ARITHPUSH(DIVLL, EV_DIV, /, &base[GETB(i)])
   vmcase(LOCALADDK) {
     TValue *a = &base[GETA8(i)];
     if (a->tt == TNUMBER) a->v.n += k[GETB(i)].v.n;

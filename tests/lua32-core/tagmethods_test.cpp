@@ -53,7 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"LocalOperandsWithStringSub", "stm(T, 'sub', function(a, b, e) return b end) local l, s = t, '10' out(tagof(1 - l), 5 - s, tagof(5 - s))",
                   "-7\t-5\t-1\n"},
         ChunkCase{"LocalMixedArithmetic", "local a, b, c = 6, '3', 2 out(a / b * c - a + b)", "1\n"},
-        ChunkCase{"LocalTableOperandFails", "local l = {} out(1 * l)", "<error: unexpected type in arithmetic operation>"}),
+        ChunkCase{"LocalTableOperandFails", "local l = {} out(1 * l)", "<error: unexpected type in arithmetic operation>"},
+        // a local as the left operand, with a constant or a local on the right, pushes its result
+        ChunkCase{"LocalLeftOperandUsesMethod",
+                  "stm(T, 'mul', function(a, b, e) return tagof(a) .. e .. tagof(b) end) local l, n = t, 2 out(l * 3, l * n, n * l, l * l)",
+                  "-7mul-1\t-7mul-1\t-1mul-7\t-7mul-7\n"},
+        ChunkCase{"LocalLeftOperandCoercesStrings", "local s, n = '10', 4 out(s + 1, s - n, s * s, n / '2', tagof(s / 5))",
+                  "11\t6\t100\t2\t-1\n"},
+        ChunkCase{"LocalLeftTableWithConstantFails", "local l = {} out(l - 1)", "<error: unexpected type in arithmetic operation>"},
+        ChunkCase{"LocalPlusConstantIntoAnotherLocal", "local i, j = 1, 5 j = i + 1 i = i + 1 i = i + 0.5 out(i, j)", "2.5\t2\n"}),
     RowName());
 
 INSTANTIATE_TEST_SUITE_P(
