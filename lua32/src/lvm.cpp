@@ -247,6 +247,15 @@ inline const TValue *indexmethod(lua_State *L, const Table *t, const TValue *v) 
   return tm->tt == TNIL ? nullptr : tm;
 }
 
+/* The n results at first to res, adjusted to `wanted' (MULT_RET: all);
+   returns the end of the results. */
+[[gnu::noinline]] TValue *moveresults(TValue *res, const TValue *first, int n, int wanted) {
+  for (int j = 0; j < n; j++) setobj(&res[j], &first[j]);
+  if (wanted == MULT_RET) return res + n;
+  for (int j = n; j < wanted; j++) setnil(&res[j]);
+  return res + wanted;
+}
+
 }  // namespace
 
 void luaV_gettable(lua_State *L, const TValue *t, const TValue *k, TValue *res) {
@@ -685,7 +694,7 @@ reentry:
 #define ARITH(OPN, EV, op)                                           \
   vmcase(OPN) {                                                      \
     TValue *a = sp - 2;                                              \
-    if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) a->v.n = a->v.n op sp[-1].v.n; \
+    if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) [[likely]] a->v.n = a->v.n op sp[-1].v.n; \
     else { SYNC(); luaV_arith(L, a, sp - 1, EV); }                   \
     sp--;                                                            \
     vmnext();                                                        \
@@ -704,7 +713,7 @@ reentry:
 #define ARITHK(OPN, EV, op)                                        \
   vmcase(OPN) {                                                    \
     TValue *a = sp - 1;                                            \
-    if (a->tt == TNUMBER) a->v.n = a->v.n op k[GETA(i)].v.n;       \
+    if (a->tt == TNUMBER) [[likely]] a->v.n = a->v.n op k[GETA(i)].v.n;       \
     else { SYNC(); luaV_arith(L, a, &k[GETA(i)], EV); }            \
     vmnext();                                                      \
   }
@@ -719,7 +728,7 @@ reentry:
   vmcase(OPN) {                                                             \
     TValue *a = sp - 1;                                                     \
     const TValue *b = &base[GETA(i)];                                       \
-    if (a->tt == TNUMBER && b->tt == TNUMBER) a->v.n = a->v.n op b->v.n;    \
+    if (a->tt == TNUMBER && b->tt == TNUMBER) [[likely]] a->v.n = a->v.n op b->v.n;    \
     else {                                                                  \
       setobj(sp++, b);                                                      \
       SYNC();                                                               \
@@ -739,7 +748,7 @@ reentry:
   vmcase(OPN) {                                                             \
     const TValue *a = &base[GETA8(i)];                                      \
     const TValue *b = RIGHT;                                                \
-    if (a->tt == TNUMBER && b->tt == TNUMBER) {                             \
+    if (a->tt == TNUMBER && b->tt == TNUMBER) [[likely]] {                             \
       setnum(sp, a->v.n op b->v.n);                                         \
       sp++;                                                                 \
     } else {                                                                \
@@ -763,7 +772,7 @@ reentry:
   ARITHPUSH(DIVLL, EV_DIV, /, &base[GETB(i)])
   vmcase(LOCALADDK) {
     TValue *a = &base[GETA8(i)];
-    if (a->tt == TNUMBER) a->v.n += k[GETB(i)].v.n;
+    if (a->tt == TNUMBER) [[likely]] a->v.n += k[GETB(i)].v.n;
     else {
       *sp = *a;
       sp++;
@@ -783,7 +792,7 @@ reentry:
   }
   vmcase(UNM) {
     TValue *a = sp - 1;
-    if (a->tt == TNUMBER) a->v.n = -a->v.n;
+    if (a->tt == TNUMBER) [[likely]] a->v.n = -a->v.n;
     else { SYNC(); luaV_arith(L, a, nullptr, EV_UNM); }
     vmnext();
   }
@@ -812,7 +821,7 @@ reentry:
 #define COMPARE(OPN, EV, op)                                               \
   vmcase(OPN) {                                                            \
     TValue *a = sp - 2;                                                    \
-    if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) {                        \
+    if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) [[likely]] {                        \
       if (a->v.n op sp[-1].v.n) setnum(a, 1); else setnil(a);              \
     } else { SYNC(); luaV_order(L, a, sp - 1, EV, a); }                    \
     sp--;                                                                  \
@@ -830,7 +839,7 @@ reentry:
     STEP();                                                                \
     TValue *a = sp - 2;                                                    \
     bool r;                                                                \
-    if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) r = a->v.n op sp[-1].v.n; \
+    if (a->tt == TNUMBER && sp[-1].tt == TNUMBER) [[likely]] r = a->v.n op sp[-1].v.n; \
     else { SYNC(); r = luaV_compare(L, a, sp - 1, EV); }                   \
     sp -= 2;                                                               \
     if (!r) {                                                              \
@@ -884,7 +893,7 @@ reentry:
     const TValue *b = RIGHT;                                               \
     bool r;                                                                \
     sp -= POPS;                                                            \
-    if (a->tt == TNUMBER && b->tt == TNUMBER) r = a->v.n op b->v.n;        \
+    if (a->tt == TNUMBER && b->tt == TNUMBER) [[likely]] r = a->v.n op b->v.n;        \
     else {                                                                 \
       TValue x = *a, y = *b;                                               \
       sp[0] = x;                                                           \
@@ -972,12 +981,11 @@ reentry:
     int n = (int)(sp - first);
     TValue *res = L->stack + ci->func;
     int wanted = ci->nresults;
-    for (int j = 0; j < n; j++) setobj(&res[j], &first[j]);
-    if (wanted == MULT_RET) sp = res + n;
-    else {
-      for (int j = n; j < wanted; j++) setnil(&res[j]);
-      sp = res + wanted;
-    }
+    if (wanted == 1) {   /* a call in an expression */
+      if (n > 0) setobj(res, first);
+      else setnil(res);
+      sp = res + 1;
+    } else sp = moveresults(res, first, n, wanted);
     int entry = ci->entry;
     L->ci = ci - 1;
     L->top = sp;
