@@ -51,6 +51,15 @@ struct FuncState {
   int lastmarkline = -1;
   int lastmarkpc = -1;
   int lasttarget = 0;
+  int labels = 0;        /* label() calls so far */
+  /* The `and' jumps that land on the end of the code: a condition test
+     emitted there takes them over (see emitiffjump). They land at andtarget;
+     no other jump landed there before them (andprevtarget is lasttarget as
+     it was) nor since (andlabels is `labels' after the last of them). */
+  std::vector<int> andjumps;
+  int andtarget = -1;
+  int andprevtarget = 0;
+  int andlabels = -1;
   int lastconstpc = -1;
   bool marked = false;   /* some line mark was emitted */
 };
@@ -134,6 +143,7 @@ struct Parser {
   }
   int label() {
     fs->lasttarget = pc();
+    fs->labels++;
     return pc();
   }
   /* Whether the instruction at `at' may be rewritten or merged with what
@@ -181,20 +191,46 @@ struct Parser {
     fs->code.pop_back();
     fs->lastconstpc = -1;
   }
-  /* A conditional jump taken when the value on top is nil; fuses a preceding comparison. */
-  int emitiffjump() {
-    int last = pc() - 1;
-    if (fusable(last)) {
-      int op = GETOP(fs->code[last]);
-      if (op >= OP_EQ && op <= OP_GE && fuseoperands(last)) return emitjump(OP_JMP, 0);
-      if (op >= OP_EQ && op <= OP_GE) {
-        static const int fused[] = {OP_JMPEQ, OP_JMPNE, OP_JMPLT, OP_JMPLE, OP_JMPGT, OP_JMPGE};
-        fs->code[last] = MKOP(fused[op - OP_EQ], 0);
-        adjuststack(-1);
-        return last;
-      }
+  /* The jumps taken when the value of a condition on top is nil, all to be
+     patched to the same place: the test (fused with a preceding comparison)
+     and, when the condition is `a and b', the `and' jumps: they would land on
+     the test with nil, so they pop it and jump where the test jumps. */
+  using JumpList = std::vector<int>;
+  JumpList emitiffjump() {
+    JumpList jumps;
+    if (fs->andtarget == pc() && fs->andlabels == fs->labels) {
+      for (int j : fs->andjumps) fs->code[j] = (fs->code[j] & ~0xFFu) | OP_IFFJMP;
+      jumps = fs->andjumps;
+      fs->lasttarget = fs->andprevtarget;
+      fs->andtarget = -1;
     }
-    return emitjump(OP_IFFJMP, -1);
+    int last = pc() - 1;
+    int op = fusable(last) ? GETOP(fs->code[last]) : -1;
+    if (op >= OP_EQ && op <= OP_GE && fuseoperands(last)) {
+      jumps.push_back(emitjump(OP_JMP, 0));
+    } else if (op >= OP_EQ && op <= OP_GE) {
+      static const int fused[] = {OP_JMPEQ, OP_JMPNE, OP_JMPLT, OP_JMPLE, OP_JMPGT, OP_JMPGE};
+      fs->code[last] = MKOP(fused[op - OP_EQ], 0);
+      adjuststack(-1);
+      jumps.push_back(last);
+    } else jumps.push_back(emitjump(OP_IFFJMP, -1));
+    return jumps;
+  }
+  void patchtohere(const JumpList &jumps) {
+    for (int j : jumps) patchtohere(j);
+  }
+  /* Records the `and' jump at j, which lands here, for emitiffjump. */
+  void patchandjump(int j) {
+    int before = fs->lasttarget;
+    bool chained = fs->andtarget == pc() && fs->andlabels == fs->labels;
+    patchtohere(j);
+    if (!chained) {
+      fs->andjumps.clear();
+      fs->andprevtarget = before;
+    }
+    fs->andjumps.push_back(j);
+    fs->andtarget = pc();
+    fs->andlabels = fs->labels;
   }
   void mark(int line) {
     if (!L->debug) return;
@@ -664,7 +700,8 @@ struct Parser {
         int j = emitjump(op == TK_AND ? OP_ONFJMP : OP_ONTJMP, -1);
         ExpDesc e2 = subexpr(right);
         discharge(e2);
-        patchtohere(j);
+        if (op == TK_AND) patchandjump(j);
+        else patchtohere(j);
       } else {
         ExpDesc e2 = subexpr(right);
         discharge(e2);
@@ -914,7 +951,7 @@ struct Parser {
     int start = label();
     exp1();
     check(TK_DO);
-    int j = emitiffjump();
+    JumpList j = emitiffjump();
     block();
     mark(cur.line);
     check_match(TK_END, TK_WHILE, line);
@@ -939,8 +976,7 @@ struct Parser {
     mark(cur.line);
     check_match(TK_UNTIL, TK_REPEAT, line);
     exp1();
-    int j = emitiffjump();
-    fixjump(j, start);
+    for (int j : emitiffjump()) fixjump(j, start);
   }
 
   void ifstat(int line) {
@@ -949,7 +985,7 @@ struct Parser {
     next();
     exp1();
     check(TK_THEN);
-    int jf = emitiffjump();
+    JumpList jf = emitiffjump();
     block();
     while (cur.t == TK_ELSEIF) {
       exits.push_back(emitjump(OP_JMP, 0));

@@ -76,6 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"WhileWithLocalBound", "local i, n, s = 0, 10, 0 while i < n do i = i + 1 s = s + i end out(i, s)", "10\t55\n"},
         ChunkCase{"RepeatJumpsBack", "local i = 0 repeat i = i + 1 until i >= 5 local j = 0 repeat j = j + 2 until j == i + 1 out(i, j)",
                   "5\t6\n"},
+        // `and' in a condition: its jumps go straight where the test jumps
+        ChunkCase{"AndOfComparisonsInWhile", "local i, s = 0, 0 while i < 10 and s < 20 do i = i + 1 s = s + i end out(i, s)",
+                  "6\t21\n"},
+        ChunkCase{"AndOfValues", "local a, b = 1, nil if a and b then out('no') else out('else') end if a and a then out('both') end "
+                  "if b and a then out('no') end while b and 1 do end out('done')",
+                  "else\nboth\ndone\n"},
+        ChunkCase{"NestedAnds", "local x, y, z, n = 1, 2, 3, nil if x and (y and z) then out(1) end if (x and y) and z then out(2) end "
+                  "if x and (y and n) then out('no') end if (x and n) and z then out('no') end if n and (y and z) then out('no') end "
+                  "if x and y and z and 1 < 2 then out(3) end",
+                  "1\n2\n3\n"},
+        ChunkCase{"AndWithOr", "local n = nil if n or (1 and n) then out('no') else out('else') end if 1 and n or 2 then out('or') end "
+                  "if (n and 1) or (2 and 3) then out('or2') end local i = 0 while (i < 3 and 1) or nil do i = i + 1 end out(i)",
+                  "else\nor\nor2\n3\n"},
+        ChunkCase{"AndInRepeat", "local i = 0 repeat i = i + 1 until i > 2 and i > 4 out(i)", "5\n"},
+        ChunkCase{"AndValueBeforeACondition", "local y = nil and 1 if y then out('no') else out('nil') end local z = 1 and 2 "
+                  "while z and z < 5 do z = z + 1 end out(z)",
+                  "nil\n5\n"},
+        ChunkCase{"AndComparisonOfStringsFails", "local s = 'a' while s and s < 1 do end", "<error: unexpected type in comparison>"},
         ChunkCase{"ElseifChainOfLocals", "local x, one, two = 2, 1, 2 if x == one then out(1) elseif x == two then out(2) else out(3) end",
                   "2\n"}),
     RowName());

@@ -110,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"DoBlockLines", "do\nx = 1\nend\ny = 2", "line 2\nline 3\nline 4\n", false},
         TraceCase{"EmptyReturnMarksEnd", "function f()\nreturn\nend\nf()", "line 1\nline 4\nline 3\n", false},
         TraceCase{"ConstructorOverLines", "t = {\n1,\n2\n}", "line 1\nline 2\nline 3\nline 4\n", false},
-        TraceCase{"LocalAssignmentOverLines", "local a,\nb = 1,\n2", "line 1\nline 2\nline 3\n", false}),
+        TraceCase{"LocalAssignmentOverLines", "local a,\nb = 1,\n2", "line 1\nline 2\nline 3\n", false},
+        TraceCase{"AndConditionOverLines", "i, j = 0, 5\nwhile i < 2 and\nj > i\ndo\ni = i + 1\nend\nif j and\nnil then\nz = 1\nend",
+                  "line 1\nline 2\nline 3\nline 5\nline 6\nline 2\nline 3\nline 5\nline 6\nline 2\nline 7\nline 8\nline 10\n", false}),
     RowName());
 
 INSTANTIATE_TEST_SUITE_P(
