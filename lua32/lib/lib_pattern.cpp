@@ -90,15 +90,8 @@ bool set_matches(const ClassMask *table, int c, const char *p, const char *end_s
   return negate;
 }
 
-// One single-character item, decoded.
-struct Item {
-  enum Kind : unsigned char { kAny, kChar, kClass, kZero, kSet } kind;
-  bool negate;       // kClass, kZero: an upper-case letter
-  unsigned char ch;  // kChar
-  ClassMask mask;    // kClass
-  const char *set;   // kSet: the `['
-  const char *set_end;  // kSet: the closing `]'
-};
+using Item = PatternItem;
+static_assert(sizeof(ClassMask) == sizeof(PatternItem::mask), "a class mask fits an item");
 
 // p is the start of the item, ep its end (what luaI_classend returns).
 inline Item decode_item(const char *p, const char *ep) {
@@ -157,6 +150,24 @@ const char *run_end(const ClassMask *table, const Item &it, const char *s, const
   }
 }
 
+// The first position from s on where the item matches the byte there, or end.
+const char *next_match(const ClassMask *table, const Item &it, const char *s, const char *end) {
+  switch (it.kind) {
+    case Item::kAny:
+      return s;
+    case Item::kChar: {
+      const void *at = std::memchr(s, it.ch, static_cast<size_t>(end - s));
+      return at != nullptr ? static_cast<const char *>(at) : end;
+    }
+    case Item::kClass:
+      while (s < end && ((classes_of(table, static_cast<unsigned char>(*s)) & it.mask) != 0) == it.negate) s++;
+      return s;
+    default:
+      while (s < end && !item_matches(table, it, static_cast<unsigned char>(*s))) s++;
+      return s;
+  }
+}
+
 // The end of the single-character item at p (one past it, before any
 // quantifier); raises on an unfinished `%' or set.
 inline const char *class_end(const char *p) {
@@ -176,13 +187,14 @@ inline const char *class_end(const char *p) {
   }
 }
 
-// The item that every match of p must begin with, when there is one: the
-// first single-character item after any opening captures, unless what follows
-// it lets it match nothing (`*', `?', `-').
-bool required_first_item(const char *p, Item &first) {
-  while (*p == '(') p++;
+// The item at p when whatever matches p must begin with one byte of it: a
+// single-character item that its quantifier (none or `+') does not let match
+// nothing. Not for the end of the pattern, captures, an end anchor, `%b' or a
+// back-reference.
+bool required_item_at(const char *p, Item &item) {
   switch (*p) {
     case '\0':
+    case '(':
     case ')':
       return false;
     case '$':
@@ -196,9 +208,48 @@ bool required_first_item(const char *p, Item &first) {
   }
   const char *ep = class_end(p);
   if (*ep == '*' || *ep == '?' || *ep == '-') return false;
-  first = decode_item(p, ep);
+  item = decode_item(p, ep);
   return true;
 }
+
+// The item that every match of the whole pattern p must begin with, when there
+// is one: the required item after its opening captures, as long as they are
+// few enough to open without the "too many captures" error.
+bool required_first_item(const char *p, Item &first) {
+  int opened = 0;
+  while (*p == '(') {
+    p++;
+    if (++opened > kMaxCaptures) return false;
+  }
+  return required_item_at(p, first);
+}
+
+// The same for the rest of a pattern, p, in the middle of a match: closing
+// captures may come first, as long as each closes one that is open (those
+// match nothing and cannot fail).
+bool required_next_item(const PatternMatch &ms, const char *p, Item &next) {
+  int open = 0;
+  for (int i = 0; i < ms.level; i++)
+    if (ms.capture[i].len == kCaptureOpen) open++;
+  for (; *p == ')'; p++)
+    if (open-- == 0) return false;
+  return required_item_at(p, next);
+}
+
+// The rest of a pattern after a quantified item, for the tries of its loop:
+// a position can begin a match of the rest only if the required next item,
+// when there is one, matches the byte there.
+class NextItem {
+ public:
+  NextItem(const PatternMatch &ms, const char *rest) : known_(required_next_item(ms, rest, item_)) {}
+  bool may_begin_at(const ClassMask *table, const char *at, const char *end) const {
+    return !known_ || (at < end && item_matches(table, item_, static_cast<unsigned char>(*at)));
+  }
+
+ private:
+  Item item_{};
+  bool known_;
+};
 
 const char *match_balance(const PatternMatch &ms, const char *s, const char *p) {
   if (p[0] == '\0' || p[1] == '\0') lua_error("unbalanced pattern");
@@ -315,19 +366,31 @@ const char *pattern_match(PatternMatch &ms, const char *s, const char *p) {
       case '+': {
         if (*ep == '+' && !m) return nullptr;
         const char *start = (*ep == '+') ? s + 1 : s;
-        // longest first, giving back one byte at a time
-        for (long count = run_end(table, item, start, ms.subject_end) - start; count >= 0; count--) {
-          const char *r = pattern_match(ms, start + count, ep + 1);
+        // Longest first, giving back one byte at a time. After the first try
+        // fails, when the rest must begin with an item, only the ends
+        // followed by a byte of it are tried.
+        const char *at = run_end(table, item, start, ms.subject_end);
+        const char *r = pattern_match(ms, at, ep + 1);
+        if (r != nullptr || at == start) return r;
+        NextItem next(ms, ep + 1);
+        while (at-- > start) {
+          if (!next.may_begin_at(table, at, ms.subject_end)) continue;
+          r = pattern_match(ms, at, ep + 1);
           if (r != nullptr) return r;
         }
         return nullptr;
       }
       case '-': {
+        // Shortest first; after the first try, only where the rest may begin.
+        const char *r = pattern_match(ms, s, ep + 1);
+        if (r != nullptr) return r;
+        NextItem next(ms, ep + 1);
         for (;;) {
-          const char *r = pattern_match(ms, s, ep + 1);
-          if (r != nullptr) return r;
           if (s >= ms.subject_end || !item_matches(table, item, static_cast<unsigned char>(*s))) return nullptr;
           s++;
+          if (!next.may_begin_at(table, s, ms.subject_end)) continue;
+          r = pattern_match(ms, s, ep + 1);
+          if (r != nullptr) return r;
         }
       }
       default:
@@ -341,8 +404,12 @@ const char *pattern_match(PatternMatch &ms, const char *s, const char *p) {
 
 const char *pattern_find(PatternMatch &ms, const char *s, const char *p, const char **match_end) {
   ms.classes = class_table();
-  Item first{};
-  const bool filtered = required_first_item(p, first);
+  if (ms.first_of != p) {  // gsub searches again and again for the same pattern
+    ms.first_required = required_first_item(p, ms.first);
+    ms.first_of = p;
+  }
+  const bool filtered = ms.first_required;
+  const Item &first = ms.first;
   // The skipping loop polls too, once per block of bytes, as a search through
   // a long subject that it rules out entirely never reaches pattern_match.
   constexpr long kPollEvery = 1 << 16;
@@ -350,7 +417,7 @@ const char *pattern_find(PatternMatch &ms, const char *s, const char *p, const c
     if (filtered) {
       for (;;) {
         const char *block_end = ms.subject_end - s > kPollEvery ? s + kPollEvery : ms.subject_end;
-        while (s < block_end && !item_matches(ms.classes, first, static_cast<unsigned char>(*s))) s++;
+        s = next_match(ms.classes, first, s, block_end);
         if (s < block_end || s == ms.subject_end) break;
         poll_interrupt(ms);
       }

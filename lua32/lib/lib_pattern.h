@@ -4,11 +4,26 @@
 
 constexpr int kMaxCaptures = 32;
 
+/* One single-character item of a pattern (`.', a character, `%x' or a set),
+   decoded. */
+struct PatternItem {
+  enum Kind : unsigned char { kAny, kChar, kClass, kZero, kSet } kind;
+  bool negate;           // kClass, kZero: an upper-case letter
+  unsigned char ch;      // kChar
+  unsigned short mask;   // kClass: the classes, as bits of the classification table
+  const char *set;       // kSet: the `['
+  const char *set_end;   // kSet: the closing `]'
+};
+
 struct PatternMatch {
   const char *subject;      // start of the subject
   const char *subject_end;  // one past its last byte
   int level = 0;            // captures opened so far
   const unsigned short *classes = nullptr;  // the C library's classification table while a search runs
+  // What pattern_find worked out about the first item of the pattern first_of.
+  const char *first_of = nullptr;
+  bool first_required = false;
+  PatternItem first{};
   struct {
     const char *start;
     long len;               // kCaptureOpen while not yet closed

@@ -33,9 +33,7 @@ void s_strsub() {
   long j = absolute_position(luaL_opt_long(3, -1), len);
   if (i < 1) i = 1;
   if (j > len) j = len;
-  if (i == 1 && j == len)
-    lua_pushobject(lua_getparam(1));  // the whole string is the argument itself (a number became it)
-  else if (i <= j)
+  if (i <= j)
     lua_pushlstring(s + i - 1, j - i + 1);
   else
     lua_pushstring("");
@@ -165,32 +163,50 @@ void s_strfind() {
   push_captures(ms);
 }
 
-// Appends the replacement of one match: a template string or a function's result.
-void add_replacement(std::string &out, const PatternMatch &ms, lua_Object repl) {
-  if (lua_isstring(repl)) {
-    const char *r = lua_getstring(repl);
-    long rlen = lua_strlen(repl);
-    for (long i = 0; i < rlen; i++) {
-      char c = r[i];
-      if (c != '%') {
-        out += c;
-        continue;
+// gsub's third argument. A string (or number) is read on the first match
+// only, as reading a number makes its text: a gsub without a match makes none.
+struct Replacement {
+  lua_Object object;
+  bool read = false;
+  const char *text = nullptr;  // the template, once read; nullptr for a function
+  long len = 0;
+};
+
+// Appends the replacement of one match: the template with its captures, or
+// the string the function returns for them.
+void add_replacement(TextBuffer &out, const PatternMatch &ms, Replacement &repl) {
+  if (!repl.read) {
+    repl.read = true;
+    if (lua_isstring(repl.object)) {
+      repl.text = lua_getstring(repl.object);
+      repl.len = lua_strlen(repl.object);
+    }
+  }
+  if (repl.text != nullptr) {
+    const char *r = repl.text;
+    const char *end = r + repl.len;
+    while (r < end) {
+      const char *percent = static_cast<const char *>(std::memchr(r, '%', static_cast<size_t>(end - r)));
+      if (percent == nullptr) {
+        out.append(r, static_cast<size_t>(end - r));
+        return;
       }
-      i++;
-      char d = i < rlen ? r[i] : '\0';  // a final `%' takes the terminating NUL
+      out.append(r, static_cast<size_t>(percent - r));
+      r = percent + 1;
+      char d = r < end ? *r++ : '\0';  // a final `%' takes the terminating NUL
       if (std::isdigit(static_cast<unsigned char>(d))) {
         int l = d - '1';
         pattern_check_capture(ms, l);
         out.append(ms.capture[l].start, static_cast<size_t>(ms.capture[l].len));
       } else {
-        out += d;
+        out.push(d);
       }
     }
     return;
   }
   lua_beginblock();
   push_captures(ms);
-  lib_call_or_unwind(repl);
+  lib_call_or_unwind(repl.object);
   lua_Object r = lua_getresult(1);
   if (r != LUA_NOOBJECT && lua_isstring(r)) out.append(lua_getstring(r), static_cast<size_t>(lua_strlen(r)));
   lua_endblock();
@@ -200,15 +216,15 @@ void s_gsub() {
   long len = 0;
   const char *src = luaL_check_lstr(1, &len);
   const char *p = luaL_check_string(2);
-  lua_Object repl = lua_getparam(3);
-  luaL_arg_check(lua_isstring(repl) || lua_isfunction(repl), 3, "string or function expected");
+  Replacement repl{lua_getparam(3)};
+  luaL_arg_check(lua_isstring(repl.object) || lua_isfunction(repl.object), 3, "string or function expected");
   long max = luaL_opt_long(4, len + 1);
   PatternMatch ms;
   ms.subject = src;
   ms.subject_end = src + len;
   bool anchor = *p == '^';
   if (anchor) p++;
-  std::string out;
+  TextBuffer out;
   long n = 0;
   const char *at = src;
   while (n < max) {
@@ -229,14 +245,14 @@ void s_gsub() {
     if (e != nullptr && e > at) {
       at = e;
     } else if (at < ms.subject_end) {
-      out += *at++;
+      out.push(*at++);
     } else {
       break;
     }
     if (anchor) break;
   }
   out.append(at, static_cast<size_t>(ms.subject_end - at));
-  lua_pushlstring(out.data(), static_cast<long>(out.size()));
+  out.push_to_lua();
   lua_pushnumber(static_cast<double>(n));
 }
 

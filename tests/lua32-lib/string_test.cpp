@@ -53,7 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"PunctuationClass", "strfind('a1!', '%p')", "3|3"}, EvalCase{"NonDigitClass", "strfind('ab12', '%D+')", "1|2"},
         EvalCase{"SecondStarIsLiteral", "strfind('x**', 'x**')", "1|2"}, EvalCase{"ControlClass", "strfind('a\\nb', '%c')", "2|2"},
         EvalCase{"EscapedParenthesesAroundCapture", "strfind('THE (quick) fox', '%((%a+)%)')", "5|11|quick"},
-        EvalCase{"TrimPattern", "strfind('  x', '^%s*(.-)%s*$')", "1|3|x"}),
+        EvalCase{"TrimPattern", "strfind('  x', '^%s*(.-)%s*$')", "1|3|x"},
+        // a run gives back bytes until the rest matches
+        EvalCase{"GreedyGivesBackToTheNextItem", "strfind('key=value=1', '(%w+)=(%d+)')", "5|11|value|1"},
+        EvalCase{"GreedyGivesBackPastClosedCaptures", "strfind('abc123', '((%a+))%d')", "1|4|abc|abc"},
+        EvalCase{"GreedyGivesBackToASet", "strfind('aa;a;b', 'a+[;,]b')", "4|6"},
+        EvalCase{"GreedyBeforeEndAnchor", "strfind('aab', 'a*$')", "4|3"},
+        EvalCase{"GreedyBeforeBackReference", "strfind('xabab', '(a%w-)%1')", "2|5|ab"},
+        EvalCase{"LazyStopsAtTheNextItem", "strfind('ab1c2', '(.-)%d')", "1|3|ab"},
+        EvalCase{"LazyThroughClosedCapture", "strfind('ab1c2', '((.-))%d')", "1|3|ab|ab"},
+        EvalCase{"LazyNeverReachingTheNextItem", "strfind('abc', 'a.-x')", "nil"}),
     RowName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,6 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnfinishedCapture", "strfind('a', '(a')", "unfinished capture"},
         ErrorCase{"UnopenedCaptureClose", "gsub('a', 'a)', '')", "invalid pattern capture"},
         ErrorCase{"UnbalancedPattern", "strfind('a', '%b(')", "unbalanced pattern"},
+        // raised on the first try of the rest, whatever the subject holds after the run
+        ErrorCase{"UnopenedCaptureCloseAfterRun", "strfind('aaa', 'a*)b')", "invalid pattern capture"},
+        ErrorCase{"SecondCloseAfterRun", "strfind('aaa', '(a*))b')", "invalid pattern capture"},
+        ErrorCase{"UnclosedSetAfterRun", "strfind('aaa', 'a-[b')", "incorrect pattern (missing `]')"},
+        ErrorCase{"TooManyCapturesUnmatchable", "strfind('a', strrep('(', 33) .. 'b')", "too many captures"},
         ErrorCase{"BackReferenceWithoutCapture", "strfind('a', '%1')", "invalid capture index"},
         ErrorCase{"TooManyCaptures", "strfind('a', strrep('()', 33))", "too many captures"},
         ErrorCase{"GsubCaptureIndexTooHigh", "gsub('abc', '(b)', '%2')", "invalid capture index"},
