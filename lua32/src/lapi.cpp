@@ -494,10 +494,9 @@ int lua_next(lua_Object o, int i) {
   if (i < 0) i = 0;
   int slot = luaH_next(t->v.h, i);
   if (slot < 0) return 0;
-  Node *n = &t->v.h->node[slot];
-  TValue key = luaH_nodekey(n);
+  TValue key = luaH_slotkey(t->v.h, (uint32_t)slot);
   api_push(L, &key);
-  api_push(L, &n->val);
+  api_push(L, luaH_slotval(t->v.h, (uint32_t)slot));
   set_results(L, 2);
   return slot + 1;
 }
@@ -660,12 +659,7 @@ extern "C" double luaI_getn(lua_Object t) {
   const TValue *n = luaH_getstr(h, push_size_name(L));
   L->top--;
   if (n->tt == TNUMBER) return n->v.n;
-  double max = 0;
-  for (uint32_t i = 0; i < h->size; i++) {
-    const Node *nd = &h->node[i];
-    if (nd->val.tt != TNIL && !luaH_keyisobj(nd->key) && luaH_keynum(nd->key) > max) max = luaH_keynum(nd->key);
-  }
-  return max;
+  return luaH_maxnumkey(h);
 }
 
 extern "C" void luaI_setn(lua_Object t, double n) {

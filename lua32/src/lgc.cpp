@@ -40,15 +40,10 @@ void propagate(lua_State *L) {
     L->gray.pop_back();
     switch (o->tt) {
       case TTABLE: {
-        Table *t = (Table *)o;
-        for (uint32_t i = 0; i < t->size; i++) {
-          Node *n = &t->node[i];
-          if (n->val.tt != TNIL) {
-            TValue key = luaH_nodekey(n);
-            markvalue(L, &key);
-            markvalue(L, &n->val);
-          }
-        }
+        luaH_foreachlive((Table *)o, [L](const TValue &key, const TValue &val) {
+          markvalue(L, &key);
+          markvalue(L, &val);
+        });
         break;
       }
       case TLCL: {

@@ -85,7 +85,12 @@ struct Table {
   uint32_t used;      /* slots holding a key, live or dead */
   uint32_t lastnext;  /* slot luaH_next found last: a traversal's next key is looked up there first */
   uint64_t modm;      /* magic for fast modulo by size */
+  /* The slots are either nodes (a value and its key) or, when every key is
+     a whole number k >= 0 sitting in slot k, just the values: array[k] is
+     the value of key k, followed by one byte per slot, 1 where the slot holds
+     its key (live or dead). Exactly one of the two is set. */
   Node *node;
+  TValue *array;
 };
 
 struct LocVar {

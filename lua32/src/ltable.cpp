@@ -81,12 +81,24 @@ inline uint32_t probe(const Table *t, const TValue *key, uint64_t h) {
   return i;
 }
 
-/* An all-zero Node is an empty slot: no key, a nil value (TNIL is 0). */
+/* An all-zero Node is an empty slot: no key, a nil value (TNIL is 0); an
+   all-zero array is all nil, without keys. */
 static_assert(TNIL == 0 && kKeyEmpty == 0, "empty slots are allocated zeroed");
 
-void setsize(lua_State *L, Table *t, uint32_t idx) {
+size_t arraybytes(uint32_t s) { return (sizeof(TValue) + 1) * (size_t)s; }
+
+/* Gives t size primes[idx], with empty nodes or an empty array. The new
+   slots are allocated before t changes, so a collection run by the
+   allocation sees t as it was. */
+void setsize(lua_State *L, Table *t, uint32_t idx, bool array) {
   uint32_t s = primes[idx];
-  t->node = (Node *)luaM_alloczeroed(L, sizeof(Node) * s);
+  if (array) {
+    t->array = (TValue *)luaM_alloczeroed(L, arraybytes(s));
+    t->node = nullptr;
+  } else {
+    t->node = (Node *)luaM_alloczeroed(L, sizeof(Node) * s);
+    t->array = nullptr;
+  }
   t->size = s;
   t->sizeidx = idx;
   t->used = 0;
@@ -97,7 +109,7 @@ void setsize(lua_State *L, Table *t, uint32_t idx) {
 /* Puts a key known to be absent at the empty slot where its probe stops,
    starting at slot i (modsize of h): no key comparisons, since every slot
    passed holds another key. */
-inline void insertnew(Table *t, const Node *from, uint64_t h, uint32_t i) {
+inline void insertnew(Table *t, uint64_t key, const TValue &val, uint64_t h, uint32_t i) {
   uint32_t s = t->size;
   uint32_t step = (uint32_t)(h & (s - 2)) + 1;
   Node *n = t->node;
@@ -105,26 +117,19 @@ inline void insertnew(Table *t, const Node *from, uint64_t h, uint32_t i) {
     i += step;
     if (i >= s) i -= s;
   }
-  n[i] = *from;
+  n[i].key = key;
+  n[i].val = val;
 }
 
-void rehash(lua_State *L, Table *t) {
-  uint32_t live = 0;
-  for (uint32_t i = 0; i < t->size; i++)
-    if (t->node[i].val.tt != TNIL) live++;
-  uint32_t idx = 0;
-  while (idx + 1 < NSIZES && primes[idx] <= 2 * (live + 1)) idx++;
-  Node *old = t->node;
-  uint32_t oldsize = t->size;
-  int oldblocks = luaH_blocks(t);
-  setsize(L, t, idx);
-  L->nblocks += luaH_blocks(t) - oldblocks;
-  /* Live entries go back in increasing order of their old slot. String keys
-     land at scattered slots, so a batch of entries first has the slots where
-     their probes start fetched ahead, then is inserted in order. */
+/* The live entries of the old slots go into the nodes of t in increasing
+   order of their old slot. String keys land at scattered slots, so a batch of
+   entries first has the slots where their probes start fetched ahead, then is
+   inserted in order. */
+void reinsert(Table *t, const Node *oldnodes, const TValue *oldarray, uint32_t oldsize) {
   constexpr int kBatch = 16;
   struct Pending {
-    const Node *node;
+    uint64_t key;
+    const TValue *val;
     uint64_t hash;
     uint32_t start;
   } batch[kBatch];
@@ -132,17 +137,80 @@ void rehash(lua_State *L, Table *t) {
   while (i < oldsize) {
     int m = 0;
     for (; i < oldsize && m < kBatch; i++) {
-      if (old[i].val.tt == TNIL) continue;
-      TValue key = luaH_nodekey(&old[i]);
+      const TValue *val = oldnodes ? &oldnodes[i].val : &oldarray[i];
+      if (val->tt == TNIL) continue;
+      TValue key;
+      if (oldnodes) key = luaH_nodekey(&oldnodes[i]);
+      else setnum(&key, (double)i);
       uint64_t h = keyhash(&key);
       uint32_t start = modsize(t, h);
       __builtin_prefetch(&t->node[start], 1);
-      batch[m++] = {&old[i], h, start};
+      batch[m++] = {oldnodes ? oldnodes[i].key : luaH_packplain((double)i), val, h, start};
     }
-    for (int k = 0; k < m; k++) insertnew(t, batch[k].node, batch[k].hash, batch[k].start);
+    for (int k = 0; k < m; k++) insertnew(t, batch[k].key, *batch[k].val, batch[k].hash, batch[k].start);
+  }
+}
+
+/* The rehash of the model, before key (not yet in t) is inserted. The new
+   slots are an array when every live key, and key, will sit in its own
+   slot; there each goes straight to it (the order of insertion cannot
+   matter: no two of them start their probe at the same slot). */
+void rehash(lua_State *L, Table *t, const TValue *key) {
+  uint32_t live = 0;
+  bool whole = true;   /* every live key a whole number >= 0 (not -0) */
+  double maxkey = 0;
+  for (uint32_t i = 0; i < t->size; i++) {
+    const TValue *v = luaH_slotval(t, i);
+    if (v->tt == TNIL) continue;
+    live++;
+    if (!t->node) {
+      maxkey = (double)i;
+    } else if (whole) {
+      TValue k = luaH_nodekey(&t->node[i]);
+      whole = k.tt == TNUMBER && luaH_ownslot(k.v.n, UINT32_MAX);
+      if (whole && k.v.n > maxkey) maxkey = k.v.n;
+    }
+  }
+  uint32_t idx = 0;
+  while (idx + 1 < NSIZES && primes[idx] <= 2 * (live + 1)) idx++;
+  bool array = whole && maxkey < (double)primes[idx] && key->tt == TNUMBER && luaH_ownslot(key->v.n, primes[idx]);
+  Node *oldnodes = t->node;
+  TValue *oldarray = t->array;
+  uint32_t oldsize = t->size;
+  int oldblocks = luaH_blocks(t);
+  setsize(L, t, idx, array);
+  L->nblocks += luaH_blocks(t) - oldblocks;
+  if (array) {
+    uint8_t *present = luaH_present(t);
+    for (uint32_t i = 0; i < oldsize; i++) {
+      const TValue *v = oldnodes ? &oldnodes[i].val : &oldarray[i];
+      if (v->tt == TNIL) continue;
+      uint32_t k = oldnodes ? (uint32_t)luaH_keynum(oldnodes[i].key) : i;
+      t->array[k] = *v;
+      present[k] = 1;
+    }
+  } else {
+    reinsert(t, oldnodes, oldarray, oldsize);
   }
   t->used = live;
-  luaM_free(old);
+  luaM_free(oldnodes);
+  luaM_free(oldarray);
+}
+
+/* An array becomes nodes of the same size: every key stays in its slot,
+   dead ones too. */
+void tonodes(lua_State *L, Table *t) {
+  Node *n = (Node *)luaM_alloczeroed(L, sizeof(Node) * t->size);
+  const uint8_t *present = luaH_present(t);
+  for (uint32_t i = 0; i < t->size; i++) {
+    if (!present[i]) continue;
+    n[i].key = luaH_packplain((double)i);
+    n[i].val = t->array[i];
+  }
+  luaM_free(t->array);
+  t->array = nullptr;
+  t->node = n;
+  t->lastnext = 0;
 }
 
 }  // namespace
@@ -155,9 +223,10 @@ Table *luaH_new(lua_State *L, int nfields) {
   Table *t = (Table *)luaM_alloc(L, sizeof(Table));
   t->tag = TAG_TABLE;
   t->node = nullptr;
+  t->array = nullptr;
   t->size = 0;
   try {
-    setsize(L, t, idx);
+    setsize(L, t, idx, false);
   } catch (...) {
     luaM_free(t);
     throw;
@@ -169,17 +238,20 @@ Table *luaH_new(lua_State *L, int nfields) {
 void luaH_free(lua_State *L, Table *t) {
   (void)L;
   luaM_free(t->node);
+  luaM_free(t->array);
   luaM_free(t);
 }
 
 const TValue *luaH_getany(Table *t, const TValue *key) {
   if (key->tt == TNUMBER) return luaH_getnum(t, key->v.n);
-  if (key->tt == TNIL) return &nilobject;
+  if (key->tt == TNIL || !t->node) return &nilobject;
   uint32_t i = probe(t, key, keyhash(key));
   return t->node[i].key == kKeyEmpty ? &nilobject : &t->node[i].val;
 }
 
+/* An array holds no key that a probe could find. */
 const TValue *luaH_getnum_probe(Table *t, double n) {
+  if (!t->node) return &nilobject;
   TValue k;
   setnum(&k, n);
   uint32_t i = probe(t, &k, numhash(n));
@@ -195,12 +267,31 @@ const TValue *luaH_getstr_probe(Table *t, TString *s) {
 
 TValue *luaH_setany(lua_State *L, Table *t, const TValue *key) {
   if (key->tt == TNIL) luaD_error(L, "unexpected type to index table");
+  if (!t->node) {
+    if (key->tt == TNUMBER && key->v.n >= 0 && key->v.n < (double)t->size &&
+        (double)(uint32_t)key->v.n == key->v.n) {
+      uint32_t i = (uint32_t)key->v.n;
+      uint8_t *present = luaH_present(t);
+      if (present[i]) return &t->array[i];   /* -0 finds 0 */
+      if (!std::signbit(key->v.n)) {
+        if (t->used + 1 > t->size - t->size / 3) {
+          rehash(L, t, key);
+          return luaH_setany(L, t, key);
+        }
+        present[i] = 1;
+        t->used++;
+        return &t->array[i];
+      }
+    }
+    tonodes(L, t);
+  }
   uint64_t h = keyhash(key);
   uint32_t i = probe(t, key, h);
   Node *n = &t->node[i];
   if (n->key != kKeyEmpty) return &n->val;
   if (t->used + 1 > t->size - t->size / 3) {
-    rehash(L, t);
+    rehash(L, t, key);
+    if (!t->node) return luaH_setany(L, t, key);
     i = probe(t, key, h);
     n = &t->node[i];
   }
@@ -214,6 +305,11 @@ TValue *luaH_setany(lua_State *L, Table *t, const TValue *key) {
    tried before the probe (a key sits in one slot only, so a match is it). */
 int luaH_findslot(Table *t, const TValue *key) {
   if (key->tt == TNIL) return -1;
+  if (!t->node) {
+    if (key->tt != TNUMBER || !(key->v.n >= 0 && key->v.n < (double)t->size)) return -1;
+    uint32_t i = (uint32_t)key->v.n;
+    return (double)i == key->v.n && luaH_present(t)[i] ? (int)i : -1;
+  }
   if (t->lastnext < t->size && t->node[t->lastnext].key != kKeyEmpty &&
       samekey(t->node[t->lastnext].key, key, luaH_packkey(key)))
     return (int)t->lastnext;
@@ -223,11 +319,19 @@ int luaH_findslot(Table *t, const TValue *key) {
 
 int luaH_next(Table *t, int i) {
   for (; i < (int)t->size; i++)
-    if (t->node[i].val.tt != TNIL) {
+    if (luaH_slotval(t, (uint32_t)i)->tt != TNIL) {
       t->lastnext = (uint32_t)i;
       return i;
     }
   return -1;
+}
+
+double luaH_maxnumkey(const Table *t) {
+  double max = 0;
+  luaH_foreachlive(t, [&max](const TValue &k, const TValue &) {
+    if (k.tt == TNUMBER && k.v.n > max) max = k.v.n;
+  });
+  return max;
 }
 
 }  // namespace lua32

@@ -20,6 +20,7 @@ const TValue *luaH_getstr_probe(Table *t, TString *s);
 TValue *luaH_setany(lua_State *L, Table *t, const TValue *key);
 int luaH_next(Table *t, int i);   /* index of next live slot at or after i, or -1 */
 int luaH_findslot(Table *t, const TValue *key);   /* slot of a key, or -1 */
+double luaH_maxnumkey(const Table *t);   /* largest number key above 0 with a value, or 0 */
 void luaH_free(lua_State *L, Table *t);
 int luaH_blocks(const Table *t);
 extern const TValue nilobject;
@@ -87,15 +88,28 @@ inline TValue luaH_nodekey(const Node *nd) {
   return k;
 }
 
+/* Array slots: which hold their key. */
+inline uint8_t *luaH_present(const Table *t) { return (uint8_t *)(t->array + t->size); }
+
+/* Whether a number key k sits in slot k of a table of size s when it is
+   inserted: its probe starts there. -0 does not, since that slot would give
+   back the key 0. */
+inline bool luaH_ownslot(double k, uint32_t s) {
+  return k >= 0 && k < (double)s && (double)(uint32_t)k == k && !std::signbit(k);
+}
+
 /* The fast paths below look only at the slot where a key's probe starts: the
    key is there, or that slot is empty and the key is absent; anything else
    (another key in the way, or a zero of the other sign) takes the full
    probe. For a number 0 <= n < size the probe starts at slot (uint32_t)n,
-   since its hash is n truncated. */
+   since its hash is n truncated. An array holds only keys in their own
+   slots, and nil in every slot without a key. */
 
 inline const TValue *luaH_getnum(Table *t, double n) {
   if (n >= 0 && n < (double)t->size) {
-    const Node *nd = &t->node[(uint32_t)n];
+    uint32_t i = (uint32_t)n;
+    if (!t->node) return (double)i == n ? &t->array[i] : &nilobject;
+    const Node *nd = &t->node[i];
     if (nd->key == luaH_packplain(n)) return &nd->val;
     if (nd->key == kKeyEmpty) return &nilobject;
   }
@@ -103,6 +117,7 @@ inline const TValue *luaH_getnum(Table *t, double n) {
 }
 
 inline const TValue *luaH_getstr(Table *t, TString *s) {
+  if (!t->node) return &nilobject;
   const Node *nd = &t->node[luaH_modsize(t, s->hash)];
   if (nd->key == luaH_packobj(&s->gch, TSTRING)) return &nd->val;
   if (nd->key == kKeyEmpty) return &nilobject;
@@ -117,14 +132,28 @@ inline const TValue *luaH_get(Table *t, const TValue *key) {
 
 /* The value slot of key, created (with a nil value) when the key is absent.
    A new key whose probe starts at an empty slot takes that slot, as the full
-   path does, unless the table must be rehashed first. */
+   path does, unless the table must be rehashed first (or an array must
+   become nodes). */
 inline TValue *luaH_set(lua_State *L, Table *t, const TValue *key) {
   Node *nd;
   uint64_t packed;
   if (key->tt == TNUMBER && key->v.n >= 0 && key->v.n < (double)t->size) {
-    nd = &t->node[(uint32_t)key->v.n];
+    uint32_t i = (uint32_t)key->v.n;
+    if (!t->node) {
+      if ((double)i == key->v.n) {
+        uint8_t *present = luaH_present(t);
+        if (present[i]) return &t->array[i];
+        if (!std::signbit(key->v.n) && t->used + 1 <= t->size - t->size / 3) {
+          present[i] = 1;
+          t->used++;
+          return &t->array[i];
+        }
+      }
+      return luaH_setany(L, t, key);
+    }
+    nd = &t->node[i];
     packed = luaH_packplain(key->v.n);
-  } else if (key->tt == TSTRING) {
+  } else if (key->tt == TSTRING && t->node) {
     nd = &t->node[luaH_modsize(t, key->v.s->hash)];
     packed = luaH_packobj(key->v.gc, TSTRING);
   } else {
@@ -138,6 +167,25 @@ inline TValue *luaH_set(lua_State *L, Table *t, const TValue *key) {
     return &nd->val;
   }
   return luaH_setany(L, t, key);
+}
+
+/* The key and the value in slot i, which holds a key. */
+inline TValue luaH_slotkey(const Table *t, uint32_t i) {
+  if (t->node) return luaH_nodekey(&t->node[i]);
+  TValue k;
+  setnum(&k, (double)i);
+  return k;
+}
+
+inline TValue *luaH_slotval(const Table *t, uint32_t i) { return t->node ? &t->node[i].val : &t->array[i]; }
+
+/* Calls f(key, value) for every entry whose value is not nil, in slot order. */
+template <class F>
+void luaH_foreachlive(const Table *t, F f) {
+  for (uint32_t i = 0; i < t->size; i++) {
+    const TValue *v = luaH_slotval(t, i);
+    if (v->tt != TNIL) f(luaH_slotkey(t, i), *v);
+  }
 }
 
 }  // namespace lua32

@@ -89,49 +89,90 @@ class ModelTable {
   uint32_t used_ = 0;
 };
 
-// A random run of assignments: keys in [-range, range] (halves too when
-// `halves'), a share of them assigning nil.
+// A random run of assignments: keys in [low, high] (plus one half for a
+// share of them), a share of them assigning nil.
 struct OrderCase {
   const char *name;
   unsigned seed;
   int assignments;
-  int range;
+  int low, high;
   double nil_share;
-  bool halves;
+  double half_share;
 };
 void PrintTo(const OrderCase &c, std::ostream *os) { *os << c.name; }
+
+// The chunk that makes the assignments and prints the traversal, and the
+// traversal the model expects from it.
+struct AssignmentRun {
+  ModelTable model;
+  std::string chunk = "t = {}\n";
+  void assign(double key, bool live) {
+    model.assign(key, live);
+    chunk += "t[" + ModelTable::number_text(key) + "] = " + (live ? "1" : "nil") + "\n";
+  }
+  // Prints the traversal at this point; `expected' gets what the model says.
+  void check() {
+    chunk += "s = '' k = next(t, nil) while k do s = s .. k .. ' ' k = next(t, k) end out(s)\n";
+    expected += model.traversal() + "\n";
+  }
+  std::string expected;
+};
 
 class TableOrder : public Core, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(TableOrder, NumberKeysTraverseAsTheModelSays) {
   const OrderCase &c = GetParam();
   std::mt19937 random(c.seed);
-  std::uniform_int_distribution<int> keys(-c.range, c.range);
+  std::uniform_int_distribution<int> keys(c.low, c.high);
   std::uniform_real_distribution<double> share(0, 1);
-  ModelTable model;
-  std::string chunk = "t = {}\n";
+  AssignmentRun run;
   for (int n = 0; n < c.assignments; n++) {
     double key = keys(random);
-    if (c.halves && share(random) < 0.3) key += 0.5;
-    bool live = share(random) >= c.nil_share;
-    model.assign(key, live);
-    chunk += "t[" + ModelTable::number_text(key) + "] = " + (live ? "1" : "nil") + "\n";
+    if (share(random) < c.half_share) key += 0.5;
+    run.assign(key, share(random) >= c.nil_share);
   }
-  chunk += "s = '' k = next(t, nil) while k do s = s .. k .. ' ' k = next(t, k) end out(s)\n";
-  EXPECT_EQ(output_of(chunk), model.traversal() + "\n");
+  run.check();
+  EXPECT_EQ(output_of(run.chunk), run.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Assignments, TableOrder,
-    ::testing::Values(OrderCase{"FewKeysManyNils", 1, 300, 40, 0.5, false},
-                      OrderCase{"WideNegativeAndPositiveKeys", 2, 300, 5000, 0.2, false},
-                      OrderCase{"HalvesShareSlotsWithWholeKeys", 3, 400, 200, 0.3, true},
-                      OrderCase{"GrowthThroughEightSizes", 4, 4000, 3000, 0.1, false},
-                      OrderCase{"ChurnAtOneSize", 5, 6000, 150, 0.45, false},
-                      OrderCase{"GrowthPastTwentyThousandSlots", 6, 30000, 60000, 0.05, false}),
+    ::testing::Values(OrderCase{"FewKeysManyNils", 1, 300, -40, 40, 0.5, 0},
+                      OrderCase{"WideNegativeAndPositiveKeys", 2, 300, -5000, 5000, 0.2, 0},
+                      OrderCase{"HalvesShareSlotsWithWholeKeys", 3, 400, -200, 200, 0.3, 0.3},
+                      OrderCase{"GrowthThroughEightSizes", 4, 4000, -3000, 3000, 0.1, 0},
+                      OrderCase{"ChurnAtOneSize", 5, 6000, -150, 150, 0.45, 0},
+                      OrderCase{"GrowthPastTwentyThousandSlots", 6, 30000, -60000, 60000, 0.05, 0},
+                      // keys that can all sit in their own slots, with and
+                      // without a few that cannot
+                      OrderCase{"WholeKeysFromZero", 7, 5000, 0, 3000, 0.1, 0},
+                      OrderCase{"WholeKeysPastFiftyThousandSlots", 8, 30000, 0, 30000, 0.02, 0},
+                      OrderCase{"WholeKeysBeyondTheSize", 9, 3000, 0, 100000, 0.2, 0},
+                      OrderCase{"WholeKeysAndRareHalves", 10, 6000, 0, 400, 0.4, 0.01}),
     RowName());
 
 class TableTraversal : public Core {};
+
+// Whole keys in their own slots, some of them dead, then a key that cannot
+// sit in its own slot (a half, a negative or a huge number), dropped again
+// before the table grows: the slots keep the model's order through each
+// change.
+TEST_F(TableTraversal, KeysThatLeaveTheirOwnSlotsKeepTheOrder) {
+  for (double odd : {2.5, -3.0, 1e12}) {
+    AssignmentRun run;
+    for (int i = 1; i <= 100; i++) run.assign(i, true);
+    for (int i = 90; i >= 40; i -= 7) run.assign(i, false);   // dead keys hold their slots
+    run.assign(odd, true);
+    run.check();
+    run.assign(odd, false);
+    for (int i = 101; i <= 400; i++) run.assign(i, i % 5 != 0);
+    run.check();
+    run.assign(odd, true);
+    for (int i = 401; i <= 1200; i++) run.assign(i, true);
+    run.check();
+    EXPECT_EQ(output_of(run.chunk), run.expected) << "with key " << odd;
+  }
+}
 
 // Assigning nil to the key just given leaves it in its slot, so the
 // traversal goes on from there and sees every key once.
@@ -158,6 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "-nan\t1\nnan\t2\n"},
         ChunkCase{"ZeroFindsMinusZero", "t = {} z = -(0) t[z] = 'a' t[0] = 'b' foreach(t, function(k, v) out(k, v) end) out(t[z])",
                   "-0\tb\nb\n"},
+        ChunkCase{"MinusZeroJoinsWholeKeysAsItself",
+                  "t = {} i = 1 while i <= 20 do t[i] = i i = i + 1 end t[-(0)] = 'm' k = next(t, nil) out(t[0], k)\n"
+                  "u = {} i = 1 while i <= 20 do u[i] = i i = i + 1 end u[0] = 'z' u[-(0)] = 'm' k = next(u, nil) out(u[0], k)",
+                  "m\t-0\nm\t0\n"},
+        ChunkCase{"DeadWholeKeysStillContinueATraversal",
+                  "v = {} i = 1 while i <= 20 do v[i] = i i = i + 1 end v[5] = nil v[25] = nil out(next(v, 5), next(v, 25))",
+                  "6\tnil\n"},
         ChunkCase{"HugeTinyAndInfiniteNumbers",
                   "big = 1152921504606846976 w = {} w[big] = 1 w[-big] = 2 w[1e300] = 3 w[1/0] = 4 w[-1/0] = 5 w[-1e-300] = 6\n"
                   "s = 0 foreach(w, function(k, v) s = s + v end)\n"
