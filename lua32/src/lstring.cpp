@@ -119,15 +119,12 @@ void luaS_resize(lua_State *L, uint32_t newsize) {
     if (newsize < L->strsize) return;   /* shrinking is optional */
     luaD_error(L, "not enough memory");
   }
-  for (uint32_t i = 0; i < L->strsize; i++) {
-    TString *p = L->strt[i];
-    while (p) {
-      TString *next = p->hnext;
-      uint32_t h = p->hash & (newsize - 1);
-      p->hnext = nt[h];
-      nt[h] = p;
-      p = next;
-    }
+  /* from the list of strings rather than along the chains: the loads of the
+     strings do not wait for each other */
+  for (TString *p : L->strings) {
+    uint32_t h = p->hash & (newsize - 1);
+    p->hnext = nt[h];
+    nt[h] = p;
   }
   free(L->strt);
   L->strt = nt;
