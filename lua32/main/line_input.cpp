@@ -15,7 +15,7 @@
 
 // The entry points of the editing library, typed after its header.
 struct LineInput::Editor {
-  void *library = nullptr;
+  void *library = nullptr;   // never closed (see below)
   decltype(&::readline) readline = nullptr;
   decltype(&::add_history) add_history = nullptr;
   decltype(&::using_history) using_history = nullptr;
@@ -33,9 +33,8 @@ struct LineInput::Editor {
     readline_name = reinterpret_cast<decltype(readline_name)>(dlsym(library, "rl_readline_name"));
     return readline && add_history && using_history && clear_history && readline_name;
   }
-  ~Editor() {
-    if (library) dlclose(library);
-  }
+  // The library stays loaded: its state and the terminal handlers it installs
+  // live as long as the process.
 };
 
 LineInput::LineInput() {
