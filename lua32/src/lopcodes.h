@@ -52,7 +52,13 @@ namespace lua32 {
   X(ADDLK)        /* A local, B constant: push local A + k[B] (a number) */ \
   X(SUBLK) X(MULLK) X(DIVLK) \
   X(ADDLL)        /* A local, B local: push local A + local B */ \
-  X(SUBLL) X(MULLL) X(DIVLL)
+  X(SUBLL) X(MULLL) X(DIVLL) \
+  /* Arithmetic stored into a local (A8 below): ADDTO pops both operands; \
+     ADDKTO pops one, B constant; ADDLTO pops one, B local. */ \
+  X(ADDTO) X(SUBTO) X(MULTO) X(DIVTO) \
+  X(ADDKTO) X(SUBKTO) X(MULKTO) X(DIVKTO) \
+  X(ADDLTO) X(SUBLTO) X(MULLTO) X(DIVLTO) \
+  X(MOVELOCAL)    /* A local, B local: local A = local B */
 
 enum OpCode : uint8_t {
 #define OPENUM(n) OP_##n,

@@ -344,14 +344,27 @@ struct Parser {
   void storevar(const ExpDesc &v) {
     switch (v.k) {
       case VLOCAL: {
-        /* local = local + constant becomes one instruction */
+        /* the store merges into the instruction that made the value: local =
+           local + constant, local = local, local = arithmetic on the stack */
         int last = pc() - 1;
-        if (fusable(last) && GETOP(fs->code[last]) == OP_ADDLK && (int)GETA8(fs->code[last]) == v.info) {
-          fs->code.back() = MKOPAB(OP_LOCALADDK, (uint32_t)v.info, GETB(fs->code[last]));
-          adjuststack(-1);
+        uint32_t ins = fusable(last) && v.info < 256 ? fs->code[last] : MKOP(OP_SETLINE, 0);
+        int op = GETOP(ins);
+        uint32_t dst = (uint32_t)v.info;
+        if (op == OP_ADDLK && GETA8(ins) == dst) {
+          fs->code.back() = MKOPAB(OP_LOCALADDK, dst, GETB(ins));
+        } else if (op == OP_PUSHLOCAL && GETA(ins) < 65536) {
+          fs->code.back() = MKOPAB(OP_MOVELOCAL, dst, GETA(ins));
+        } else if (op >= OP_ADD && op <= OP_DIV) {
+          fs->code.back() = MKOP(OP_ADDTO + (op - OP_ADD), dst);
+        } else if (op >= OP_ADDK && op <= OP_DIVK && GETA(ins) < 65536) {
+          fs->code.back() = MKOPAB(OP_ADDKTO + (op - OP_ADDK), dst, GETA(ins));
+        } else if (op >= OP_ADDL && op <= OP_DIVL && GETA(ins) < 65536) {
+          fs->code.back() = MKOPAB(OP_ADDLTO + (op - OP_ADDL), dst, GETA(ins));
+        } else {
+          emit(MKOP(OP_SETLOCAL, dst), -1);
           break;
         }
-        emit(MKOP(OP_SETLOCAL, (uint32_t)v.info), -1);
+        adjuststack(-1);
         break;
       }
       case VGLOBAL: emit(MKOP(OP_SETGLOBAL, (uint32_t)v.info), -1); break;

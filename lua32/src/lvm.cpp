@@ -770,6 +770,41 @@ reentry:
   ARITHPUSH(SUBLL, EV_SUB, -, &base[GETB(i)])
   ARITHPUSH(MULLL, EV_MUL, *, &base[GETB(i)])
   ARITHPUSH(DIVLL, EV_DIV, /, &base[GETB(i)])
+/* Arithmetic whose result goes straight into local A8 (ADDTO ...): the
+   number path stores it there; the generic path is the unfused pair's, the
+   arithmetic in the stack slot and then the store. */
+#define ARITHTO(OPN, EV, op, POPS, RIGHT, PUSHRIGHT)                       \
+  vmcase(OPN) {                                                            \
+    TValue *a = sp - POPS;                                                 \
+    const TValue *b = RIGHT;                                               \
+    if (a->tt == TNUMBER && b->tt == TNUMBER) [[likely]] {                 \
+      setnum(&base[GETA8(i)], a->v.n op b->v.n);                           \
+      sp = a;                                                              \
+    } else {                                                               \
+      if (PUSHRIGHT) *sp++ = *b;                                           \
+      SYNC();                                                              \
+      luaV_arith(L, a, PUSHRIGHT ? sp - 1 : b, EV);                        \
+      sp = a;                                                              \
+      base[GETA8(i)] = *a;                                                 \
+    }                                                                      \
+    vmnext();                                                              \
+  }
+  ARITHTO(ADDTO, EV_ADD, +, 2, sp - 1, false)
+  ARITHTO(SUBTO, EV_SUB, -, 2, sp - 1, false)
+  ARITHTO(MULTO, EV_MUL, *, 2, sp - 1, false)
+  ARITHTO(DIVTO, EV_DIV, /, 2, sp - 1, false)
+  ARITHTO(ADDKTO, EV_ADD, +, 1, &k[GETB(i)], false)
+  ARITHTO(SUBKTO, EV_SUB, -, 1, &k[GETB(i)], false)
+  ARITHTO(MULKTO, EV_MUL, *, 1, &k[GETB(i)], false)
+  ARITHTO(DIVKTO, EV_DIV, /, 1, &k[GETB(i)], false)
+  ARITHTO(ADDLTO, EV_ADD, +, 1, &base[GETB(i)], true)
+  ARITHTO(SUBLTO, EV_SUB, -, 1, &base[GETB(i)], true)
+  ARITHTO(MULLTO, EV_MUL, *, 1, &base[GETB(i)], true)
+  ARITHTO(DIVLTO, EV_DIV, /, 1, &base[GETB(i)], true)
+  vmcase(MOVELOCAL) {
+    setobj(&base[GETA8(i)], &base[GETB(i)]);
+    vmnext();
+  }
   vmcase(LOCALADDK) {
     TValue *a = &base[GETA8(i)];
     if (a->tt == TNUMBER) [[likely]] a->v.n += k[GETB(i)].v.n;

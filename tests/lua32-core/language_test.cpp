@@ -42,6 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"OnlyTheLastCallExpands", "function f() return 1, 2, 3 end a, b, c, d = 9, f() out(a, b, c, d) out(f()) t = {f(), f()} out(t[1], t[2], t[3])",
                   "9\t1\t2\t3\n1\n1\t1\tnil\n"},
         ChunkCase{"ParenthesizedCallKeepsAllResults", "function f() return 1, 2 end a, b = (f()) out(a, b)", "1\t2\n"},
+        ChunkCase{"LocalsSwapAndCopy", "local a, b, c = 1, 2, 3 a, b = b, a c = a out(a, b, c) a, b, c = c, a, b out(a, b, c)",
+                  "2\t1\t2\n2\t2\t1\n"},
+        ChunkCase{"MultipleAssignmentOfArithmetic", "local a, b, c = 1, 2, 3 a, b = a * b + c, a * 10 c = (a + b) * c out(a, b, c)",
+                  "5\t10\t45\n"},
+        ChunkCase{"AndValueStoredInLocal", "local a, b = 1, nil local c = 0 c = a and b out(c) c = b or a out(c)", "nil\n1\n"},
         ChunkCase{"ReturnInsideDoBlock", "function f() do return 7 end end out(f())", "7\n"},
         ChunkCase{"SemicolonsSeparateStatements", "x = 1; y = 2; out(x, y);", "1\t2\n"}),
     RowName());

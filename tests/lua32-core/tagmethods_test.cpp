@@ -61,6 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"LocalLeftOperandCoercesStrings", "local s, n = '10', 4 out(s + 1, s - n, s * s, n / '2', tagof(s / 5))",
                   "11\t6\t100\t2\t-1\n"},
         ChunkCase{"LocalLeftTableWithConstantFails", "local l = {} out(l - 1)", "<error: unexpected type in arithmetic operation>"},
+        // arithmetic stored straight into a local, with methods and coercion
+        ChunkCase{"ArithmeticStoredIntoLocals",
+                  "stm(T, 'add', function(a, b, e) return e end) stm(T, 'sub', function(a, b, e) return tagof(b) end) "
+                  "stm(T, 'div', function(a, b, e) return b end) local x, l, s = 0, t, '6' "
+                  "x = 1 + t out(x) x = 2 - l out(x) x = t / 4 out(x) x = s / '2' out(x) x = '3' * s out(x) x = 1 - s out(x)",
+                  "add\n-7\n4\n3\n18\n-5\n"},
+        ChunkCase{"ArithmeticStoredIntoLocalFails", "local x, l = 0, {} x = 5 * l", "<error: unexpected type in arithmetic operation>"},
         ChunkCase{"LocalPlusConstantIntoAnotherLocal", "local i, j = 1, 5 j = i + 1 i = i + 1 i = i + 0.5 out(i, j)", "2.5\t2\n"}),
     RowName());
 
