@@ -124,9 +124,12 @@ inline void insertnew(Table *t, uint64_t key, const TValue &val, uint64_t h, uin
 /* The live entries of the old slots go into the nodes of t in increasing
    order of their old slot. String keys land at scattered slots, so a batch of
    entries first has the slots where their probes start fetched ahead, then is
-   inserted in order. */
+   inserted in order; and the hash of a string is read from the string, whose
+   block is fetched 64 slots ahead too (a prefetch never faults, so the key
+   of a dead entry may point anywhere). */
 void reinsert(Table *t, const Node *oldnodes, const TValue *oldarray, uint32_t oldsize) {
   constexpr int kBatch = 16;
+  constexpr uint32_t kObjectsAhead = 64;
   struct Pending {
     uint64_t key;
     const TValue *val;
@@ -137,6 +140,8 @@ void reinsert(Table *t, const Node *oldnodes, const TValue *oldarray, uint32_t o
   while (i < oldsize) {
     int m = 0;
     for (; i < oldsize && m < kBatch; i++) {
+      if (oldnodes && i + kObjectsAhead < oldsize && luaH_keyisobj(oldnodes[i + kObjectsAhead].key))
+        __builtin_prefetch((const void *)(uintptr_t)((oldnodes[i + kObjectsAhead].key ^ kKeyXor) & kKeyAddress));
       const TValue *val = oldnodes ? &oldnodes[i].val : &oldarray[i];
       if (val->tt == TNIL) continue;
       TValue key;
