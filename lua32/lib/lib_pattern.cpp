@@ -95,7 +95,7 @@ static_assert(sizeof(ClassMask) == sizeof(PatternItem::mask), "a class mask fits
 
 // p is the start of the item, ep its end (what luaI_classend returns).
 inline Item decode_item(const char *p, const char *ep) {
-  Item it{Item::kChar, false, static_cast<unsigned char>(*p), 0, nullptr, nullptr};
+  Item it{Item::kChar, false, static_cast<unsigned char>(*p), 0, nullptr, nullptr, nullptr};
   switch (*p) {
     case '.':
       it.kind = Item::kAny;
@@ -129,7 +129,30 @@ inline bool item_matches(const ClassMask *table, const Item &it, int c) {
     case Item::kChar: return c == it.ch;
     case Item::kClass: return ((classes_of(table, c) & it.mask) != 0) != it.negate;
     case Item::kZero: return (c == 0) != it.negate;
-    default: return set_matches(table, c, it.set, it.set_end);
+    default:
+      if (it.answers != nullptr) return ((it.answers[c >> 3] >> (c & 7)) & 1) != 0;
+      return set_matches(table, c, it.set, it.set_end);
+  }
+}
+
+// Gives a set item the answers of its set for all bytes once the search has
+// decoded that set kSetUsesBeforeAnswers times (short searches never pay for
+// working them out), as long as the search has room for another set.
+void attach_answers(PatternMatch &ms, const ClassMask *table, Item &it) {
+  constexpr int kSetUsesBeforeAnswers = 4;
+  if (it.kind != Item::kSet || ms.sets_stale) return;
+  for (PatternSetAnswers &entry : ms.sets) {
+    if (entry.set == nullptr) entry.set = it.set;
+    if (entry.set != it.set) continue;
+    if (!entry.ready) {
+      if (++entry.uses < kSetUsesBeforeAnswers) return;
+      std::memset(entry.bits, 0, sizeof entry.bits);
+      for (int c = 0; c < 256; c++)
+        if (set_matches(table, c, it.set, it.set_end)) entry.bits[c >> 3] |= static_cast<unsigned char>(1u << (c & 7));
+      entry.ready = true;
+    }
+    it.answers = entry.bits;
+    return;
   }
 }
 
@@ -241,7 +264,9 @@ bool required_next_item(const PatternMatch &ms, const char *p, Item &next) {
 // when there is one, matches the byte there.
 class NextItem {
  public:
-  NextItem(const PatternMatch &ms, const char *rest) : known_(required_next_item(ms, rest, item_)) {}
+  NextItem(PatternMatch &ms, const ClassMask *table, const char *rest) : known_(required_next_item(ms, rest, item_)) {
+    if (known_) attach_answers(ms, table, item_);
+  }
   bool may_begin_at(const ClassMask *table, const char *at, const char *end) const {
     return !known_ || (at < end && item_matches(table, item_, static_cast<unsigned char>(*at)));
   }
@@ -280,6 +305,7 @@ inline void poll_interrupt(PatternMatch &ms) {
   if (!lua32::luaI_interruptrequested()) return;
   lua32::luaI_takeinterrupt(lua_state);
   if (ms.classes != nullptr) ms.classes = class_table();
+  ms.sets_stale = true;  // answers worked out so far stay with the items that have them, as the old table would
 }
 
 }  // namespace
@@ -351,7 +377,8 @@ const char *pattern_match(PatternMatch &ms, const char *s, const char *p) {
     }
     const char *ep = class_end(p);
     const ClassMask *table = ms.classes != nullptr ? ms.classes : class_table();
-    const Item item = decode_item(p, ep);
+    Item item = decode_item(p, ep);
+    attach_answers(ms, table, item);
     bool m = s < ms.subject_end && item_matches(table, item, static_cast<unsigned char>(*s));
     switch (*ep) {
       case '?': {
@@ -372,7 +399,7 @@ const char *pattern_match(PatternMatch &ms, const char *s, const char *p) {
         const char *at = run_end(table, item, start, ms.subject_end);
         const char *r = pattern_match(ms, at, ep + 1);
         if (r != nullptr || at == start) return r;
-        NextItem next(ms, ep + 1);
+        NextItem next(ms, table, ep + 1);
         while (at-- > start) {
           if (!next.may_begin_at(table, at, ms.subject_end)) continue;
           r = pattern_match(ms, at, ep + 1);
@@ -384,7 +411,7 @@ const char *pattern_match(PatternMatch &ms, const char *s, const char *p) {
         // Shortest first; after the first try, only where the rest may begin.
         const char *r = pattern_match(ms, s, ep + 1);
         if (r != nullptr) return r;
-        NextItem next(ms, ep + 1);
+        NextItem next(ms, table, ep + 1);
         for (;;) {
           if (s >= ms.subject_end || !item_matches(table, item, static_cast<unsigned char>(*s))) return nullptr;
           s++;
@@ -409,7 +436,8 @@ const char *pattern_find(PatternMatch &ms, const char *s, const char *p, const c
     ms.first_of = p;
   }
   const bool filtered = ms.first_required;
-  const Item &first = ms.first;
+  Item &first = ms.first;
+  if (filtered) attach_answers(ms, ms.classes, first);
   // The skipping loop polls too, once per block of bytes, as a search through
   // a long subject that it rules out entirely never reaches pattern_match.
   constexpr long kPollEvery = 1 << 16;

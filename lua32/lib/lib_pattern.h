@@ -13,6 +13,16 @@ struct PatternItem {
   unsigned short mask;   // kClass: the classes, as bits of the classification table
   const char *set;       // kSet: the `['
   const char *set_end;   // kSet: the closing `]'
+  const unsigned char *answers;  // kSet: a bit per byte value once worked out, else nullptr
+};
+
+/* The answers of a set for all 256 byte values, worked out once a search has
+   decoded the set often enough to be worth it. */
+struct PatternSetAnswers {
+  const char *set = nullptr;  // the `[' of the set; nullptr while the entry is free
+  int uses = 0;
+  bool ready = false;
+  unsigned char bits[32];
 };
 
 struct PatternMatch {
@@ -24,6 +34,8 @@ struct PatternMatch {
   const char *first_of = nullptr;
   bool first_required = false;
   PatternItem first{};
+  PatternSetAnswers sets[2];
+  bool sets_stale = false;  // an interrupt hook ran: the locale may have changed
   struct {
     const char *start;
     long len;               // kCaptureOpen while not yet closed

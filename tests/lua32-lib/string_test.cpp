@@ -245,6 +245,24 @@ TEST_F(LuaLib, SearchesFindWhatTheAnchoredPatternFindsAtEachPosition) {
   }
 }
 
+// A search that meets a set often works out the set's answers for all bytes
+// at once; they must be the answers of the set read item by item (a one-byte
+// subject is too short a search for that).
+TEST_F(LuaLib, SetsGiveTheSameAnswersInLongSearches) {
+  ASSERT_EQ(run("all = '' local c = 0 while c < 256 do all = all .. strchar(c) c = c + 1 end "
+                "function outside(set) local s, c = '', 0 "
+                "  while c < 256 do if not strfind(strchar(c), '^' .. set .. '$') then s = s .. strchar(c) end c = c + 1 end "
+                "  return s end"),
+            0);
+  const char *sets[] = {"[%a_]", "[%w_]", "[^,;%(%)\\n]", "[a-f%d]", "[]]", "[^%s]", "[%A]", "[^%P%d]", "[%z]", "[x-]",
+                        "[^]a]"};
+  for (const char *set : sets) {
+    const std::string quoted = std::string("'") + set + "'";
+    EXPECT_EQ(eval("gsub(all, " + quoted + ", '') == outside(" + quoted + ")"), "1") << set;
+    EXPECT_EQ(eval("gsub(all, " + quoted + " .. '+', '') == outside(" + quoted + ")"), "1") << set << "+";
+  }
+}
+
 // strlower and strupper map each of the 256 bytes as <cctype> does, in a string
 // long enough to leave the short-result buffer, and keep every other byte.
 TEST_F(LuaLib, CaseChangesAgreeWithCharacterClassification) {
