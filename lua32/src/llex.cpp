@@ -20,7 +20,7 @@ constexpr int EOZ = -1;
 void luaX_init(lua_State *L) {
   for (int i = 0; i < NUM_RESERVED; i++) {
     TString *ts = luaS_new(L, luaX_reserved[i]);
-    ts->reserved = (uint32_t)(i + 1);
+    ts->reserved = (uint8_t)(i + 1);
     ts->gch.fixed = 1;
   }
 }

@@ -59,14 +59,16 @@ inline void setnil(TValue *o) { o->tt = TNIL; }
 inline void setnum(TValue *o, double n) { o->tt = TNUMBER; o->v.n = n; }
 inline void setgc(TValue *o, GCObject *g, int tt) { o->tt = tt; o->v.gc = g; }
 
+/* The text follows the last field without padding: a string of up to six
+   bytes takes a 64-byte block. */
 struct TString {
   GCObject gch;
   TString *hnext;      /* chain in the string table */
-  uint32_t hash;
-  uint32_t reserved;   /* index of the reserved word + 1, or 0 */
-  uint32_t isglobal;   /* its position + 1 in the state's globals, or 0 */
   size_t len;
   TValue gval;         /* value of the global variable with this name */
+  uint32_t hash;
+  uint32_t isglobal;   /* its position + 1 in the state's globals, or 0 */
+  uint8_t reserved;    /* index of the reserved word + 1, or 0 */
   char data[1];
 };
 

@@ -105,7 +105,7 @@ inline bool keepslanes(size_t len) { return len >= kKeepLanes; }
 inline Lanes *lanesof(TString *ts) { return (Lanes *)((char *)ts + lanesoffset(ts->len)); }
 
 inline size_t blocksize(size_t len) {
-  return keepslanes(len) ? lanesoffset(len) + sizeof(Lanes) : sizeof(TString) + len;
+  return keepslanes(len) ? lanesoffset(len) + sizeof(Lanes) : offsetof(TString, data) + len + 1;
 }
 
 /* The table's size is a power of two. */
