@@ -46,6 +46,8 @@ namespace lua32 {
   /* A comparison with its operands, always followed by a JMP: the JMP is \
      skipped when the comparison holds, else taken. LK: A local, B constant; \
      LL: A local, B local; TK: pop the top, A constant. */ \
+  X(EQLK) X(NELK) X(LTLK) X(LELK) X(GTLK) X(GELK) /* push 1 or nil: A local, B constant */ \
+  X(EQLL) X(NELL) X(LTLL) X(LELL) X(GTLL) X(GELL) /* A local, B local */ \
   X(IFEQLK) X(IFNELK) X(IFLTLK) X(IFLELK) X(IFGTLK) X(IFGELK) \
   X(IFEQLL) X(IFNELL) X(IFLTLL) X(IFLELL) X(IFGTLL) X(IFGELL) \
   X(IFEQTK) X(IFNETK) X(IFLTTK) X(IFLETK) X(IFGTTK) X(IFGETK) \

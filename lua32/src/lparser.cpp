@@ -156,27 +156,33 @@ struct Parser {
     fs->code[at] = (uint32_t)GETOP(i) | ((uint32_t)(dest - (at + 1)) << 8);
   }
   void patchtohere(int at) { fixjump(at, label()); }
-  /* A comparison at `at' whose operands were pushed by the two instructions
-     before it, a local and then a constant or a local, or whose right operand
-     alone is a constant: rewritten as one IF.. instruction that reads them in
-     place (the JMP after it is the caller's). */
-  bool fuseoperands(int at) {
-    if (at < 1 || !fusable(at - 1)) return false;
-    int cmp = GETOP(fs->code[at]) - OP_EQ;
-    uint32_t right = fs->code[at - 1];
+  /* The comparison just emitted at `at', whose operands were pushed by the
+     two instructions before it, a local and then a constant or a local:
+     one instruction EQLK.. / EQLL.. that reads them in place. */
+  void fusecompare(int at) {
+    if (at < 2 || !fusable(at - 2)) return;
+    uint32_t left = fs->code[at - 2], right = fs->code[at - 1];
     bool rconst = GETOP(right) == OP_PUSHK, rlocal = GETOP(right) == OP_PUSHLOCAL;
-    if (!rconst && !rlocal) return false;
-    if (at >= 2 && fusable(at - 2) && GETOP(fs->code[at - 2]) == OP_PUSHLOCAL && GETA(fs->code[at - 2]) < 256 &&
-        GETA(right) < 65536) {
-      int op = (rconst ? OP_IFEQLK : OP_IFEQLL) + cmp;
-      fs->code[at - 2] = MKOPAB(op, GETA(fs->code[at - 2]), GETA(right));
-      fs->code.resize((size_t)at - 1);
+    if (GETOP(left) != OP_PUSHLOCAL || GETA(left) >= 256 || !(rconst || rlocal) || GETA(right) >= 65536) return;
+    int op = (rconst ? OP_EQLK : OP_EQLL) + (GETOP(fs->code[at]) - OP_EQ);
+    fs->code[at - 2] = MKOPAB(op, GETA(left), GETA(right));
+    fs->code.resize((size_t)at - 1);
+    fs->lastconstpc = -1;
+  }
+  /* The comparison at `at' that a condition tests, rewritten as an IF..
+     instruction (the JMP after it is the caller's): from its fused form, or
+     a comparison on the stack whose right operand is a constant. */
+  bool fusecondition(int at) {
+    int op = GETOP(fs->code[at]);
+    if (op >= OP_EQLK && op <= OP_GELL) {
+      fs->code[at] = (fs->code[at] & ~0xFFu) | (uint32_t)(OP_IFEQLK + (op - OP_EQLK));
       adjuststack(-1);
-    } else if (rconst) {
-      fs->code[at - 1] = MKOP(OP_IFEQTK + cmp, GETA(right));
-      fs->code.resize((size_t)at);
-      adjuststack(-1);
-    } else return false;
+      return true;
+    }
+    if (op < OP_EQ || op > OP_GE || at < 1 || !fusable(at - 1) || GETOP(fs->code[at - 1]) != OP_PUSHK) return false;
+    fs->code[at - 1] = MKOP(OP_IFEQTK + (op - OP_EQ), GETA(fs->code[at - 1]));
+    fs->code.resize((size_t)at);
+    adjuststack(-1);
     fs->lastconstpc = -1;
     return true;
   }
@@ -206,7 +212,7 @@ struct Parser {
     }
     int last = pc() - 1;
     int op = fusable(last) ? GETOP(fs->code[last]) : -1;
-    if (op >= OP_EQ && op <= OP_GE && fuseoperands(last)) {
+    if (op >= 0 && fusecondition(last)) {
       jumps.push_back(emitjump(OP_JMP, 0));
     } else if (op >= OP_EQ && op <= OP_GE) {
       static const int fused[] = {OP_JMPEQ, OP_JMPNE, OP_JMPLT, OP_JMPLE, OP_JMPGT, OP_JMPGE};
@@ -745,7 +751,10 @@ struct Parser {
           fs->code[last] = MKOP(OP_ADDL + (opc - OP_ADD), GETA(fs->code[last]));
           adjuststack(-1);
           fuseleftlocal(last, OP_ADDLL + (opc - OP_ADD));
-        } else emit(MKOP(opc, 0), -1);
+        } else {
+          emit(MKOP(opc, 0), -1);
+          if (opc >= OP_EQ && opc <= OP_GE) fusecompare(pc() - 1);
+        }
       }
       e = {VEXP, 0};
     }

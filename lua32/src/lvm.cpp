@@ -907,6 +907,44 @@ reentry:
     }
     vmnext();
   }
+/* A comparison of a local with a constant or a local, pushing 1 or nil
+   (EQLK ...); the generic path sees both operands pushed, as the unfused
+   code had them. */
+#define PUSHORDER(OPN, EV, op, RIGHT)                                      \
+  vmcase(OPN) {                                                            \
+    const TValue *a = &base[GETA8(i)];                                     \
+    const TValue *b = RIGHT;                                               \
+    if (a->tt == TNUMBER && b->tt == TNUMBER) [[likely]] {                 \
+      if (a->v.n op b->v.n) setnum(sp, 1);                                 \
+      else setnil(sp);                                                     \
+      sp++;                                                                \
+    } else {                                                               \
+      TValue y = *b;                                                       \
+      sp[0] = *a;                                                          \
+      sp[1] = y;                                                           \
+      sp += 2;                                                             \
+      SYNC();                                                              \
+      luaV_order(L, sp - 2, sp - 1, EV, sp - 2);                           \
+      sp--;                                                                \
+    }                                                                      \
+    vmnext();                                                              \
+  }
+#define PUSHEQUAL(OPN, eq, RIGHT)                                          \
+  vmcase(OPN) {                                                            \
+    if (luaO_equal(&base[GETA8(i)], RIGHT) == eq) setnum(sp, 1);           \
+    else setnil(sp);                                                       \
+    sp++;                                                                  \
+    vmnext();                                                              \
+  }
+#define PUSHCOMPARE(K, RIGHT)                                              \
+  PUSHEQUAL(EQ##K, true, RIGHT)                                            \
+  PUSHEQUAL(NE##K, false, RIGHT)                                           \
+  PUSHORDER(LT##K, EV_LT, <, RIGHT)                                        \
+  PUSHORDER(LE##K, EV_LE, <=, RIGHT)                                       \
+  PUSHORDER(GT##K, EV_GT, >, RIGHT)                                        \
+  PUSHORDER(GE##K, EV_GE, >=, RIGHT)
+  PUSHCOMPARE(LK, &k[GETB(i)])
+  PUSHCOMPARE(LL, &base[GETB(i)])
 /* A comparison fused with its operands and the JMP after it (IF..): the
    JMP, read here without a dispatch of its own, is taken unless the
    comparison holds; as every jump: STEP first, BACKJUMP when it goes

@@ -81,6 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"WhileWithLocalBound", "local i, n, s = 0, 10, 0 while i < n do i = i + 1 s = s + i end out(i, s)", "10\t55\n"},
         ChunkCase{"RepeatJumpsBack", "local i = 0 repeat i = i + 1 until i >= 5 local j = 0 repeat j = j + 2 until j == i + 1 out(i, j)",
                   "5\t6\n"},
+        // comparisons of locals as values, not as conditions
+        ChunkCase{"ComparisonValuesOfLocals", "local a, b, s = 1, 2, 'x' out(a < b, a <= 1, a > b, b >= 2, a == 1, s ~= 'x', a == s, s < 'y') "
+                  "local r = a > b out(r, 0/0 == 0/0)",
+                  "1\t1\tnil\t1\t1\tnil\tnil\t1\nnil\tnil\n"},
+        ChunkCase{"ComparisonValueOfMixedLocalsFails", "local a, s = 1, 'x' out(a < s)", "<error: unexpected type in comparison>"},
         // `and' in a condition: its jumps go straight where the test jumps
         ChunkCase{"AndOfComparisonsInWhile", "local i, s = 0, 0 while i < 10 and s < 20 do i = i + 1 s = s + i end out(i, s)",
                   "6\t21\n"},

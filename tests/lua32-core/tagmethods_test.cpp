@@ -80,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"GeEvent", "stm(T, 'ge', function(a, b, e) out(e) return 1 end) out(t >= t)", "ge\n1\n"},
         ChunkCase{"GtDoesNotUseLt", "stm(T, 'lt', function(a, b, e) return 1 end) out(t > 1)", "<error: unexpected type in comparison>"},
         ChunkCase{"LtMethodDrivesIfJump", "stm(T, 'lt', function() return 1 end) if t < t then out('jumped') end", "jumped\n"},
+        ChunkCase{"OrderMethodResultOfLocalsAsIs", "stm(T, 'lt', function(a, b, e) return tagof(a) .. e .. b end) local l, n = t, 3 "
+                  "out(l < 1, l < n)",
+                  "-7lt1\t-7lt3\n"},
         // operands read in place by the comparison reach the method as they are
         ChunkCase{"OrderMethodsOfLocalsAndConstants",
                   "stm(T, 'lt', function(a, b, e) out(e, tagof(a), b) return 1 end) "
