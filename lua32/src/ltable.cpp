@@ -1,6 +1,8 @@
 /* Tables: one open-addressed array of prime size. Slot positions of number
    keys, the probe sequence and the rehash rule are observable through table
-   traversal, so they follow a fixed model. */
+   traversal, so they follow a fixed model. The slots are stored in one of
+   two forms (Table::node or Table::array): which one never changes a slot's
+   position, only how many bytes it takes. */
 #include <cmath>
 #include <cstdlib>
 #include "ldo.h"
