@@ -102,9 +102,15 @@ void callC(lua_State *L, TValue *func, int nresults) {
   TValue *first = L->stack + L->Cstack.base;
   int n = (int)(L->top - first);
   L->Cstack = ci->saved;
-  L->Cblocks.resize((size_t)ci->savedblocks);
+  if (L->Cblocks.size() != (size_t)ci->savedblocks) L->Cblocks.resize((size_t)ci->savedblocks);
   L->ci--;
   TValue *res = func;
+  if (nresults == 1) {   /* a call in an expression */
+    if (n > 0) *res = *first;
+    else setnil(res);
+    L->top = res + 1;
+    return;
+  }
   for (int i = 0; i < n; i++) res[i] = first[i];
   if (nresults == MULT_RET) L->top = res + n;
   else {
