@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Interpreter benchmarks: each lua32/NAME.lua runs under BUILD_DIR/bin/lua32 and
 # its twin lua54/NAME.lua under Debian's lua5.4, taking turns, best of five
-# runs each (VELMORA_BENCH_RUNS); both must print the same line. Then the cost of an empty line hook on a tight
-# loop and on each of these programs.
+# runs each (VELMORA_BENCH_RUNS); both must print the same line. Then the
+# cost of an empty line hook on a tight loop and on each of these programs.
 # Prints: RESULT <label> <lua32 seconds> <peer seconds>
 # Last, the tight loop under a line hook written in Lua, against lua5.4.
 # Usage: bench/lua/bench.sh BUILD_DIR [NAME...]
