@@ -347,32 +347,37 @@ struct Parser {
     if (n == MULT_RET) return;
     adjuststack(n - 1);
   }
+  /* A store into local dst merged into the instruction that made the value
+     (the last one): local = local + constant, local = local, local =
+     arithmetic on the stack, with a constant or with a local. */
+  bool fusestore(uint32_t dst) {
+    int last = pc() - 1;
+    if (!fusable(last) || dst >= 256) return false;
+    uint32_t ins = fs->code[last];
+    int op = GETOP(ins);
+    if (op == OP_ADDLK && GETA8(ins) == dst) {
+      fs->code[last] = MKOPAB(OP_LOCALADDK, dst, GETB(ins));
+    } else if (op >= OP_ADD && op <= OP_DIV) {
+      fs->code[last] = MKOP(OP_ADDTO + (op - OP_ADD), dst);
+    } else if (GETA(ins) >= 65536) {
+      return false;
+    } else if (op == OP_PUSHLOCAL) {
+      fs->code[last] = MKOPAB(OP_MOVELOCAL, dst, GETA(ins));
+    } else if (op >= OP_ADDK && op <= OP_DIVK) {
+      fs->code[last] = MKOPAB(OP_ADDKTO + (op - OP_ADDK), dst, GETA(ins));
+    } else if (op >= OP_ADDL && op <= OP_DIVL) {
+      fs->code[last] = MKOPAB(OP_ADDLTO + (op - OP_ADDL), dst, GETA(ins));
+    } else {
+      return false;
+    }
+    return true;
+  }
   void storevar(const ExpDesc &v) {
     switch (v.k) {
-      case VLOCAL: {
-        /* the store merges into the instruction that made the value: local =
-           local + constant, local = local, local = arithmetic on the stack */
-        int last = pc() - 1;
-        uint32_t ins = fusable(last) && v.info < 256 ? fs->code[last] : MKOP(OP_SETLINE, 0);
-        int op = GETOP(ins);
-        uint32_t dst = (uint32_t)v.info;
-        if (op == OP_ADDLK && GETA8(ins) == dst) {
-          fs->code.back() = MKOPAB(OP_LOCALADDK, dst, GETB(ins));
-        } else if (op == OP_PUSHLOCAL && GETA(ins) < 65536) {
-          fs->code.back() = MKOPAB(OP_MOVELOCAL, dst, GETA(ins));
-        } else if (op >= OP_ADD && op <= OP_DIV) {
-          fs->code.back() = MKOP(OP_ADDTO + (op - OP_ADD), dst);
-        } else if (op >= OP_ADDK && op <= OP_DIVK && GETA(ins) < 65536) {
-          fs->code.back() = MKOPAB(OP_ADDKTO + (op - OP_ADDK), dst, GETA(ins));
-        } else if (op >= OP_ADDL && op <= OP_DIVL && GETA(ins) < 65536) {
-          fs->code.back() = MKOPAB(OP_ADDLTO + (op - OP_ADDL), dst, GETA(ins));
-        } else {
-          emit(MKOP(OP_SETLOCAL, dst), -1);
-          break;
-        }
-        adjuststack(-1);
+      case VLOCAL:
+        if (fusestore((uint32_t)v.info)) adjuststack(-1);
+        else emit(MKOP(OP_SETLOCAL, (uint32_t)v.info), -1);
         break;
-      }
       case VGLOBAL: emit(MKOP(OP_SETGLOBAL, (uint32_t)v.info), -1); break;
       case VINDEXED: emit(MKOP(OP_SETTABLE, 0), -3); break;
       default: error("syntax error");
