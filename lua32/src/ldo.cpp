@@ -72,7 +72,9 @@ void callerrorhook(lua_State *L, const char *msg) {
   hook(msg);
 }
 
-void callC(lua_State *L, TValue *func, int nresults) {
+}  // namespace
+
+void luaD_callC(lua_State *L, TValue *func, int nresults) {
   CClosure *c = func->v.ccl;
   int nup = c->nup;
   if (L->top + nup + LUA_MINSTACK > L->stack_last || L->ci + 1 >= L->end_ci)
@@ -118,8 +120,6 @@ void callC(lua_State *L, TValue *func, int nresults) {
     L->top = res + nresults;
   }
 }
-
-}  // namespace
 
 void luaD_checkstack(lua_State *L, int n) {
   if (L->top + n > L->stack_last) luaD_error(L, "stack size overflow");
@@ -177,7 +177,7 @@ void luaD_call(lua_State *L, TValue *func, int nresults) {
       break;
     }
     case TCCL:
-      callC(L, func, nresults);
+      luaD_callC(L, func, nresults);
       break;
     default: {
       const TValue *tm = luaT_gettmbyobj(L, func, EV_FUNCTION);

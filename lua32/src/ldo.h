@@ -54,6 +54,9 @@ class CallState {
    replace func and the arguments: nresults of them (missing ones nil), or all
    with MULT_RET; L->top then ends the results. */
 void luaD_call(lua_State *L, TValue *func, int nresults);
+/* luaD_call for a C function at func; the caller counts the C-level call
+   (nCcalls) as luaD_call does. */
+void luaD_callC(lua_State *L, TValue *func, int nresults);
 /* Opens the frame of the Lua function at func (arguments adjusted, the vararg
    table made) and returns it; the caller then runs it with luaV_execute. */
 CallInfo *luaD_precall_lua(lua_State *L, TValue *func, int nresults);

@@ -1038,7 +1038,14 @@ reentry:
       if (INTERRUPTED()) luaI_takeinterrupt(L);
       goto reentry;
     }
-    luaD_call(L, func, nres);
+    if (func->tt == TCCL) {   /* luaD_call's C case, without its dispatch */
+      if (++L->nCcalls > MAX_C_CALLS) {
+        L->nCcalls--;
+        luaD_error(L, "stack size overflow");
+      }
+      luaD_callC(L, func, nres);
+      L->nCcalls--;
+    } else luaD_call(L, func, nres);
     sp = L->top;
     CHECKMODE();
     if (INTERRUPTED()) TAKEINTERRUPT();
