@@ -60,7 +60,8 @@ namespace lua32 {
   X(ADDTO) X(SUBTO) X(MULTO) X(DIVTO) \
   X(ADDKTO) X(SUBKTO) X(MULKTO) X(DIVKTO) \
   X(ADDLTO) X(SUBLTO) X(MULLTO) X(DIVLTO) \
-  X(MOVELOCAL)    /* A local, B local: local A = local B */
+  X(MOVELOCAL)    /* A local, B local: local A = local B */ \
+  X(LOCALSELF)    /* A local, B constant: PUSHLOCAL A, then PUSHSELF B */
 
 enum OpCode : uint8_t {
 #define OPENUM(n) OP_##n,

@@ -619,7 +619,13 @@ struct Parser {
           TString *n = checkname();
           discharge(v);
           int funcslot = fs->stacklevel - 1;
-          emit(MKOP(OP_PUSHSELF, (uint32_t)strconst(n)), 1);
+          int last = pc() - 1;
+          int key = strconst(n);
+          if (fusable(last) && GETOP(fs->code[last]) == OP_PUSHLOCAL && GETA(fs->code[last]) < 256 && key < 65536) {
+            /* a method of a local */
+            fs->code[last] = MKOPAB(OP_LOCALSELF, GETA(fs->code[last]), (uint32_t)key);
+            adjuststack(1);
+          } else emit(MKOP(OP_PUSHSELF, (uint32_t)key), 1);
           funcargs(funcslot);
           v = {VCALL, pc() - 1};
           break;

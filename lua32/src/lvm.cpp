@@ -642,6 +642,11 @@ reentry:
     sp += 2;
     CALLREADTM(FRAME_TMSWAP);
   }
+  vmcase(LOCALSELF) {
+    *sp++ = base[GETA8(i)];
+    i = MKOP(OP_PUSHSELF, GETB(i));
+    goto L_PUSHSELF;
+  }
   vmcase(SETTABLE) {
     TValue *t = sp - 3;
     SYNC();

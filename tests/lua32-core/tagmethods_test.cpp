@@ -176,6 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "stm(tagof(1), 'function', function(f, self, a) return f, self == t, a end) stm(T, 'gettable', tagof) "
                   "local f, s, a = t:m(5) out(f, s, a)",
                   "-7\t1\t5\n"},
+        ChunkCase{"MethodOfLocalTable", "local o, x = {f = function(self, a) return self.v + a end, v = 1}, 5 out(o:f(3), x)",
+                  "4\t5\n"},
+        ChunkCase{"MethodOfLocalNumberFails", "local n = 1 out('before') n:f()", "before\n<error: indexed expression not a table>"},
         ChunkCase{"MethodWithoutResultGivesNil", "stm(T, 'index', function() end) out(t.a, t[1], 2)", "nil\tnil\t2\n"},
         ChunkCase{"MethodWithResultsKeepsTheFirst", "stm(T, 'index', function(t, k) return k, 'x', 'y' end) out(t.a, t[1])",
                   "a\t1\n"},
