@@ -78,7 +78,10 @@ class Sorter {
   /* a < b by the order function (its first result, nil when it gives none)
      or by Lua's `<'. */
   bool lt(const TValue &a, const TValue &b) {
-    if (comp_.tt == TNIL) return luaV_compare(L_, &a, &b, EV_LT);
+    if (comp_.tt == TNIL) {
+      if (a.tt == TNUMBER && b.tt == TNUMBER) return a.v.n < b.v.n;   /* what `<' gives two numbers */
+      return luaV_compare(L_, &a, &b, EV_LT);
+    }
     room(3);
     TValue *func = L_->top;
     func[0] = comp_;
