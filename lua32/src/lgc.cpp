@@ -81,7 +81,7 @@ void markroots(lua_State *L) {
   for (TString *s : L->globals)
     if (s->gval.tt != TNIL) {
       s->gch.marked = 1;
-      markvalue(L, &s->gval);
+      if (!s->gvalfixed) markvalue(L, &s->gval);
     }
   if (L->lastnextvar) markobj(L, &L->lastnextvar->gch);
   for (CallInfo *ci = L->base_ci + 1; ci <= L->ci; ci++)

@@ -68,7 +68,8 @@ struct TString {
   TValue gval;         /* value of the global variable with this name */
   uint32_t hash;
   uint32_t isglobal;   /* its position + 1 in the state's globals, or 0 */
-  uint8_t reserved;    /* index of the reserved word + 1, or 0 */
+  uint8_t reserved : 7;    /* index of the reserved word + 1, or 0 */
+  uint8_t gvalfixed : 1;   /* gval holds an object that is never collected */
   char data[1];
 };
 

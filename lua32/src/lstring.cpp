@@ -157,6 +157,7 @@ TString *enter(lua_State *L, TString *ts, size_t len, uint32_t h) {
   ts->gch.fixed = 0;
   ts->hash = h;
   ts->reserved = 0;
+  ts->gvalfixed = 0;
   ts->isglobal = 0;
   ts->len = len;
   setnil(&ts->gval);

@@ -14,6 +14,8 @@ inline TString *luaS_new(lua_State *L, const char *s) { return luaS_newlstr(L, s
 /* A raw global assignment; the name is listed among the state's globals. */
 inline void luaS_setglobal(lua_State *L, TString *name, const TValue *v) {
   name->gval = *v;
+  /* the collector need not visit such a value (a C function, a reserved word) */
+  name->gvalfixed = v->tt >= TSTRING && v->v.gc->fixed;
   if (!name->isglobal) {
     L->globals.push_back(name);
     name->isglobal = (uint32_t)L->globals.size();

@@ -174,3 +174,19 @@ TEST_F(Gc, ManyShortLivedTablesStayBounded) {
 }
 
 }  // namespace
+
+// A global that held a C function (never collected, so the collector passes
+// over it) and then gets a collectable value, and a global C function with an
+// upvalue, keep what they hold.
+void upvalue_function() { lua_pushobject(lua_getparam(1)); }
+TEST_F(Gc, GlobalsKeepWhatTheyHoldAfterHoldingACFunction) {
+  lua_pushobject(lua_createtable());
+  lua_setglobal("kept");
+  run("kept.x = 'inside the upvalue'");
+  lua_pushobject(lua_getglobal("kept"));
+  lua_pushcclosure(upvalue_function, 1);
+  lua_setglobal("holder");
+  EXPECT_EQ(output_of("kept = nil ntag = {x = 'was a C function'} collect() collect() "
+                      "out(ntag.x, holder().x)"),
+            "was a C function\tinside the upvalue\n");
+}
