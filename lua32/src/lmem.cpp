@@ -1,5 +1,6 @@
 /* The allocator: a failed allocation collects once and tries again. */
 #include <cstdlib>
+#include <cstring>
 #include "ldo.h"
 #include "lgc.h"
 #include "lmem.h"
@@ -75,6 +76,13 @@ void *luaM_allocsized(lua_State *L, size_t size) {
   }
   p = L->smallnext;
   L->smallnext += bytes;
+  return p;
+}
+
+void *luaM_alloczeroedsized(lua_State *L, size_t size) {
+  if (!kPooled || classof(size) > (size_t)SMALL_CLASSES) return luaM_alloczeroed(L, size);
+  void *p = luaM_allocsized(L, size);
+  memset(p, 0, size);
   return p;
 }
 

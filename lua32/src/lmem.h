@@ -16,6 +16,7 @@ void luaM_free(void *p);
    no header, no search, and blocks of one size lie together. */
 void *luaM_allocsized(lua_State *L, size_t size);
 void luaM_freesized(lua_State *L, void *p, size_t size);
+void *luaM_alloczeroedsized(lua_State *L, size_t size);   /* every byte 0; freed by luaM_freesized */
 void luaM_freechunks(lua_State *L);
 
 }  // namespace lua32

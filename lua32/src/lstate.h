@@ -19,8 +19,8 @@ enum Event {
 constexpr int MULT_RET = 255;
 
 /* Blocks of up to SMALL_CLASSES * 16 bytes whose size is known when freed
-   (strings) come from the state's own free lists. */
-constexpr int SMALL_CLASSES = 16;
+   (strings, tables and their slots) come from the state's own free lists. */
+constexpr int SMALL_CLASSES = 32;
 
 /* Sizes of the value stack. Lua frames and C pushes may use up to STACK_LIMIT
    slots; the rest is reserved so that error handlers can still run. */

@@ -88,6 +88,15 @@ inline uint32_t probe(const Table *t, const TValue *key, uint64_t h) {
 static_assert(TNIL == 0 && kKeyEmpty == 0, "empty slots are allocated zeroed");
 
 size_t arraybytes(uint32_t s) { return (sizeof(TValue) + 1) * (size_t)s; }
+size_t nodebytes(uint32_t s) { return sizeof(Node) * (size_t)s; }
+
+/* Small tables and slot arrays come from the state's free lists, so that
+   the many short-lived tables of a program (argument tables, records) do
+   not go back and forth to the C library's allocator. */
+void freeslots(lua_State *L, Node *nodes, TValue *array, uint32_t size) {
+  if (nodes) luaM_freesized(L, nodes, nodebytes(size));
+  if (array) luaM_freesized(L, array, arraybytes(size));
+}
 
 /* Gives t size primes[idx], with empty nodes or an empty array. The new
    slots are allocated before t changes, so a collection run by the
@@ -95,10 +104,10 @@ size_t arraybytes(uint32_t s) { return (sizeof(TValue) + 1) * (size_t)s; }
 void setsize(lua_State *L, Table *t, uint32_t idx, bool array) {
   uint32_t s = primes[idx];
   if (array) {
-    t->array = (TValue *)luaM_alloczeroed(L, arraybytes(s));
+    t->array = (TValue *)luaM_alloczeroedsized(L, arraybytes(s));
     t->node = nullptr;
   } else {
-    t->node = (Node *)luaM_alloczeroed(L, sizeof(Node) * s);
+    t->node = (Node *)luaM_alloczeroedsized(L, nodebytes(s));
     t->array = nullptr;
   }
   t->size = s;
@@ -200,21 +209,20 @@ void rehash(lua_State *L, Table *t, const TValue *key) {
     reinsert(t, oldnodes, oldarray, oldsize);
   }
   t->used = live;
-  luaM_free(oldnodes);
-  luaM_free(oldarray);
+  freeslots(L, oldnodes, oldarray, oldsize);
 }
 
 /* An array becomes nodes of the same size: every key stays in its slot,
    dead ones too. */
 void tonodes(lua_State *L, Table *t) {
-  Node *n = (Node *)luaM_alloczeroed(L, sizeof(Node) * t->size);
+  Node *n = (Node *)luaM_alloczeroedsized(L, nodebytes(t->size));
   const uint8_t *present = luaH_present(t);
   for (uint32_t i = 0; i < t->size; i++) {
     if (!present[i]) continue;
     n[i].key = luaH_packplain((double)i);
     n[i].val = t->array[i];
   }
-  luaM_free(t->array);
+  freeslots(L, nullptr, t->array, t->size);
   t->array = nullptr;
   t->node = n;
   t->lastnext = 0;
@@ -227,7 +235,7 @@ int luaH_blocks(const Table *t) { return 1 + (int)(t->size / 16); }
 Table *luaH_new(lua_State *L, int nfields) {
   uint32_t idx = 0;
   while (idx + 1 < NSIZES && 2 * (uint64_t)primes[idx] <= 3 * (uint64_t)nfields) idx++;
-  Table *t = (Table *)luaM_alloc(L, sizeof(Table));
+  Table *t = (Table *)luaM_allocsized(L, sizeof(Table));
   t->tag = TAG_TABLE;
   t->node = nullptr;
   t->array = nullptr;
@@ -235,7 +243,7 @@ Table *luaH_new(lua_State *L, int nfields) {
   try {
     setsize(L, t, idx, false);
   } catch (...) {
-    luaM_free(t);
+    luaM_freesized(L, t, sizeof(Table));
     throw;
   }
   luaC_link(L, &t->gch, TTABLE, luaH_blocks(t));
@@ -243,10 +251,8 @@ Table *luaH_new(lua_State *L, int nfields) {
 }
 
 void luaH_free(lua_State *L, Table *t) {
-  (void)L;
-  luaM_free(t->node);
-  luaM_free(t->array);
-  luaM_free(t);
+  freeslots(L, t->node, t->array, t->size);
+  luaM_freesized(L, t, sizeof(Table));
 }
 
 const TValue *luaH_getany(Table *t, const TValue *key) {
