@@ -215,14 +215,7 @@ CallInfo *luaD_precall_lua(lua_State *L, TValue *func, int nresults) {
     setgc(&base[np], &t->gch, TTABLE);
     L->top = base + np + 1;
   } else L->top = base + np;
-  CallInfo *ci = ++L->ci;
-  ci->func = (int)(func - L->stack);
-  ci->base = ci->func + 1;
-  ci->cl = cl;
-  ci->pc = L->linehook ? p->code : p->fastcode;
-  ci->nresults = nresults;
-  ci->line = -1;
-  ci->entry = FRAME_LUA;
+  CallInfo *ci = luaD_pushluaframe(L, func, cl, nresults);
   if (L->callhook) luaD_callhook(L, ci, 0);
   return ci;
 }

@@ -60,6 +60,19 @@ void luaD_callC(lua_State *L, TValue *func, int nresults);
 /* Opens the frame of the Lua function at func (arguments adjusted, the vararg
    table made) and returns it; the caller then runs it with luaV_execute. */
 CallInfo *luaD_precall_lua(lua_State *L, TValue *func, int nresults);
+/* Pushes the CallInfo of the Lua function cl at func, whose arguments are in
+   place. */
+inline CallInfo *luaD_pushluaframe(lua_State *L, TValue *func, LClosure *cl, int nresults) {
+  CallInfo *ci = ++L->ci;
+  ci->func = (int)(func - L->stack);
+  ci->base = ci->func + 1;
+  ci->cl = cl;
+  ci->pc = L->linehook ? cl->p->code : cl->p->fastcode;
+  ci->nresults = nresults;
+  ci->line = -1;
+  ci->entry = FRAME_LUA;
+  return ci;
+}
 /* luaD_precall_lua with its common case in place: no varargs, no call hook,
    room enough for the frame. */
 inline CallInfo *luaD_openframe(lua_State *L, TValue *func, int nresults) {
@@ -71,15 +84,7 @@ inline CallInfo *luaD_openframe(lua_State *L, TValue *func, int nresults) {
   TValue *params = base + p->numparams;
   for (TValue *top = L->top; top < params; top++) setnil(top);
   L->top = params;
-  CallInfo *ci = ++L->ci;
-  ci->func = (int)(func - L->stack);
-  ci->base = ci->func + 1;
-  ci->cl = cl;
-  ci->pc = L->linehook ? p->code : p->fastcode;
-  ci->nresults = nresults;
-  ci->line = -1;
-  ci->entry = FRAME_LUA;
-  return ci;
+  return luaD_pushluaframe(L, func, cl, nresults);
 }
 /* Raises "stack size overflow" unless n more values fit below the limit. */
 void luaD_checkstack(lua_State *L, int n);

@@ -16,16 +16,6 @@ const char *const kNeverStops = "This line holds no code: a breakpoint there wou
 
 void ctrlB() { trovatest::key(sourceView(), Qt::Key_B, Qt::ControlModifier); }
 
-std::string listingLine(int line) {
-  std::string text = "\n" + listing();
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "\n%03d:", line);
-  size_t at = text.find(prefix);
-  if (at == std::string::npos) return "";
-  size_t end = text.find('\n', at + 1);
-  return text.substr(at + 1, end - at - 1);
-}
-
 std::vector<std::string> breakList() {
   std::vector<std::string> texts;
   answerMenuReading(nullptr, "Remove...", [&texts] { answerListReading(&texts, -1); });

@@ -54,16 +54,6 @@ std::map<int, std::string> lineColors() {
 
 const std::string kPaused = "255 236 140", kPlain = "255 200 200", kConditional = "255 218 170";
 
-std::string listingLine(int line) {
-  std::string text = "\n" + listing();
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "\n%03d:", line);
-  size_t at = text.find(prefix);
-  if (at == std::string::npos) return "";
-  size_t end = text.find('\n', at + 1);
-  return text.substr(at + 1, end - at - 1);
-}
-
 // The listing's menu on a line, choosing an item; fields answer the
 // condition dialog that follows, when given.
 void listingMenu(int line, const std::string &choose, std::vector<std::string> fields = {},

@@ -155,6 +155,16 @@ std::string attr(TrovaHandle *h, const char *name) {
 
 std::string title() { return attr(dialog(), "TITLE"); }
 std::string listing() { return attr(sourceView(), "VALUE"); }
+
+std::string listingLine(int line) {
+  std::string text = "\n" + listing();
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "\n%03d:", line);
+  size_t at = text.find(prefix);
+  if (at == std::string::npos) return "";
+  size_t end = text.find('\n', at + 1);
+  return text.substr(at + 1, end - at - 1);
+}
 std::string label() { return attr(fileLabel(), "TITLE"); }
 
 int caretLine() {

@@ -42,6 +42,7 @@ TrovaHandle *setLocalButton();
 std::string attr(TrovaHandle *h, const char *name);   // "" for NULL
 std::string title();                                   // the window's title
 std::string listing();                                 // the source view's text
+std::string listingLine(int line);                     // listing line "NNN:...", or ""
 std::string label();                                   // the file label
 int caretLine();                                       // line of the source view's caret
 std::vector<std::string> items(TrovaHandle *list);     // "1", "2", ... up to the end
