@@ -63,8 +63,9 @@ class Road : public ConsoleTest {
     QObject::connect(&timer, &QTimer::timeout, [&] {
       if (busy || QApplication::activeModalWidget() || debugTitle() != "Lua Debug (Paused)") return;
       // The title turns to Paused while the line hook still runs with the hooks
-      // in place; the pause loop proper runs with both taken out.
-      if (hooksInstalled()) return;
+      // in place; the pause loop proper runs with both taken out and the run
+      // marked as held (an expression evaluated on the way lets events through).
+      if (hooksInstalled() || utlRunBusy()) return;
       busy = true;
       if (pauses < 10)
         onPause(pauses);

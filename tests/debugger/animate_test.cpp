@@ -1,7 +1,6 @@
 // The animate delay: asked for with its current value, views refreshed at
 // every line for any delay but 0, and Pause during the wait holding the line
 // that waits.
-#include <QTimer>
 
 #include "dbg_fixture.h"
 #include "luadebug.h"
@@ -62,12 +61,12 @@ TEST_F(AnimateTest, PauseDuringTheWaitHoldsTheWaitingLineWithoutItTheNextOne) {
   for (const char *delay : {"0", "150"}) {
     SCOPED_TRACE(delay);
     setAnimateDelay(delay);
-    runLua("finish = nil");
+    runLua("finish = nil count = 0");
     activate();
     int clickedAt = 0;
     runCommand(dofileCommand(fixture("loop.lua")), [&](int n) {
       if (n == 0) {
-        QTimer::singleShot(60, [&] {
+        whenLoopCounts([&] {
           // Runs in a loop step inside the line hook: level 0 waits at its line.
           clickedAt = lua_currentline(lua_stackedfunction(0));
           trovatest::click(pauseButton());

@@ -221,9 +221,10 @@ void runCommand(const std::string &command, std::function<bool(int n)> onPause) 
   timer.setInterval(2);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     if (busy || QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
-    // The title turns to Paused in the hook before the views are filled; the
-    // pause loop itself is where the hooks are taken away.
-    if (title() != "Lua Debug (Paused)" || !hooksRemoved()) return;
+    // The title turns to Paused in the hook before the views are filled, and
+    // filling the watches takes the hooks away while they run and lets events
+    // through; only the pause loop itself marks the run as held.
+    if (title() != "Lua Debug (Paused)" || !hooksRemoved() || utlRunBusy()) return;
     busy = true;
     if (pauses > 500 || !onPause(pauses)) {
       ADD_FAILURE() << "unexpected pause #" << pauses << " at " << label() << ":" << caretLine();
@@ -301,8 +302,8 @@ std::vector<std::string> activity() {
   return out;
 }
 
-void whenLoopCounts(const std::function<void()> &action) {
-  pollLoopCount(luaNumber("count"), std::chrono::steady_clock::now() + std::chrono::seconds(5), action);
+void whenLoopCounts(const std::function<void()> &action, int ahead) {
+  pollLoopCount(luaNumber("count") + ahead, std::chrono::steady_clock::now() + std::chrono::seconds(5), action);
 }
 
 bool luaNil(const char *global) {

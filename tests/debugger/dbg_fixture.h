@@ -60,10 +60,11 @@ std::string dofileCommand(const std::string &path);    // dofile("path")
 // more work (onPause returns false) fails the test and stops the command.
 void runCommand(const std::string &command, std::function<bool(int n)> onPause);
 
-// Runs action from the event loop once the global "count" has grown past its
-// value now (or after five seconds), so that a click meant for a running loop
-// lands inside the loop however slowly a loaded machine got the command there.
-void whenLoopCounts(const std::function<void()> &action);
+// Runs action from the event loop once the global "count" has grown by more
+// than ahead past its value now (or after five seconds), so that a click meant
+// for a running loop lands inside the loop however slowly a loaded machine got
+// the command there. ahead passes over the counts of a loop that is ending.
+void whenLoopCounts(const std::function<void()> &action, int ahead = 0);
 
 // The text a stopped command ends with.
 extern const char *const kInterrupted;

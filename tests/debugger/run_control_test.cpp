@@ -1,7 +1,6 @@
 // Run control while console commands run under the hooks: the pause at the
 // first line, Play, Pause, Stop and its unwinding, the "Active" toggle during a
 // pause, closing the window, and the error method.
-#include <QTimer>
 #include <QWidget>
 
 #include "dbg_fixture.h"
@@ -83,21 +82,23 @@ TEST_F(RunControlTest, PauseAfterPlayShowsTheFileOfTheFunctionThatRuns) {
                                      "while not finish do\n"
                                      "  count = count + 1\n"
                                      "end\n");
-  auto playThenPause = [] {
-    QTimer::singleShot(40, [] { trovatest::click(pauseButton()); });
+  // Pause once the loop that runs next counts: spin's first, then main's. A
+  // spin held before its count line counts once more after finish is set.
+  auto playThenPause = [](int ahead) {
+    whenLoopCounts([] { trovatest::click(pauseButton()); }, ahead);
     trovatest::click(playButton());
   };
   runCommand(dofileCommand(main), [&](int n) {
     switch (n) {
       case 0:
-        playThenPause();
+        playThenPause(0);
         return true;
       case 1: {
         EXPECT_EQ(label(), "[ " + lib + " ]");
         int line = caretLine();
         EXPECT_TRUE(line >= 2 && line <= 4) << line;
         runLua("finish = 1");
-        playThenPause();
+        playThenPause(1);
         return true;
       }
       case 2: {
@@ -176,7 +177,7 @@ TEST_F(RunControlTest, ClosingTheWindowWhileACommandRunsUnderActiveStopsIt) {
     trovatest::click(toggle("Active"));
     trovatest::click(toggle("Active"));
     EXPECT_EQ(title(), "Lua Debug (Active)");
-    QTimer::singleShot(40, [] { trovatest::widget(dialog())->close(); });
+    whenLoopCounts([] { trovatest::widget(dialog())->close(); });
     return true;
   });
   EXPECT_GE(count(output(), kInterrupted), 1);
