@@ -147,18 +147,10 @@ TEST_P(CloseQuestionTest, CloseWithChangesAsksFirst) {
   typeText("unsaved work");
   std::string question;
   bool ended = true, visible = false;
-  QTimer::singleShot(50, [&] {
-    answerQuestion(row.answer, &question);
-    if (std::string(row.answer) == "Save") {
-      if (row.savedAs)
-        trovatest::answerFileDialog(file.string());
-      else
-        trovatest::cancelNextModal();
-    }
-    trovatest::widget(notepadDialog())->close();
-  });
-  // Still running: the text is left unchanged, and then the console ends the
-  // loop. The timer goes with the test when the loop ended before it.
+  // Still running once the close was answered: the text is left unchanged,
+  // and then the console ends the loop. Started only after the close, the
+  // check never meets the question or the save dialog however slowly they
+  // come, and a loop that ended first stops it.
   QTimer later;
   later.setSingleShot(true);
   QObject::connect(&later, &QTimer::timeout, [&] {
@@ -168,8 +160,19 @@ TEST_P(CloseQuestionTest, CloseWithChangesAsksFirst) {
     luaNotepadSet("");
     trovatest::widget(TrovaGetHandle("luaConsole"))->close();
   });
-  later.start(400);
+  QTimer::singleShot(50, [&] {
+    answerQuestion(row.answer, &question);
+    if (std::string(row.answer) == "Save") {
+      if (row.savedAs)
+        trovatest::answerFileDialog(file.string());
+      else
+        trovatest::cancelNextModal();
+    }
+    trovatest::widget(notepadDialog())->close();
+    later.start(100);
+  });
   TrovaMainLoop();
+  later.stop();
   EXPECT_EQ(question, kQuestion);
   EXPECT_EQ(ended, row.ends);
   EXPECT_EQ(visible, !row.ends);
@@ -202,11 +205,7 @@ TEST_P(OtherWindowTest, CloseAsksToo) {
     SCOPED_TRACE(answer);
     std::string question;
     bool ended = true;
-    QTimer::singleShot(50, [&] {
-      answerQuestion(answer, &question);
-      trovatest::widget(window)->close();
-    });
-    QTimer later;
+    QTimer later;   // as above: from the answered close on
     later.setSingleShot(true);
     QObject::connect(&later, &QTimer::timeout, [&] {
       ended = false;
@@ -214,8 +213,13 @@ TEST_P(OtherWindowTest, CloseAsksToo) {
       TrovaSetAttribute(textElement(), "MODIFIED", "NO");
       trovatest::widget(window)->close();
     });
-    later.start(400);
+    QTimer::singleShot(50, [&] {
+      answerQuestion(answer, &question);
+      trovatest::widget(window)->close();
+      later.start(100);
+    });
     TrovaMainLoop();
+    later.stop();
     EXPECT_EQ(question, kQuestion);
     EXPECT_EQ(ended, std::string(answer) == "Discard");
     TrovaShow(window);
