@@ -104,13 +104,22 @@ TEST_F(RunTest, ActiveDebuggerPausesTheRunWhileTheNotepadIsEdited) {
 
   luaNotepadSet("stage = 1\nstage = stage + 1");
   std::string stageWhilePaused = "<no pause>";
-  QTimer::singleShot(100, [&] {
+  // Acts once, inside the pause loop proper: the title says Paused and the
+  // run is marked as held.
+  QTimer inPause;
+  inPause.setInterval(5);
+  QObject::connect(&inPause, &QTimer::timeout, [&] {
+    const char *title = TrovaGetAttribute(debug, "TITLE");
+    if (!title || std::string(title) != "Lua Debug (Paused)" || utlRunBusy()) return;
+    inPause.stop();
     stageWhilePaused = luaGlobalString("stage");
     luaNotepadSet("stage = 'edited'");
     trovatest::click(play);
   });
+  inPause.start();
   trovatest::click(doStringButton());
-  trovatest::pump(300);  // the timer has run by now, paused or not
+  inPause.stop();
+  trovatest::pump();
 
   EXPECT_EQ(stageWhilePaused, "");
   EXPECT_EQ(luaGlobalString("stage"), "2");
