@@ -388,8 +388,9 @@ void DebuggerTest::SetUp() {
   removeAll(nullptr);
   if (attr(toggle("Lines:"), "VALUE") != "ON") trovatest::click(toggle("Lines:"));
   if (attr(toggle("Into"), "VALUE") != "ON") trovatest::click(toggle("Into"));
-  // The globals that the fixture files set, as before any of them ran.
-  runLua("finish, result, loop_done, after_inner, reached_end = nil, nil, nil, nil, nil "
+  // The globals that the fixture files and the files the tests write set, as
+  // before any of them ran.
+  runLua("finish, result, loop_done, after_inner, reached_end, a, b = nil, nil, nil, nil, nil, nil, nil "
          "title_after_dostring, title_after_dofile, other_seen, seen_n, label_at_2 = nil, nil, nil, nil, nil "
          "count = 0");
   luaConsoleClearOutput();
