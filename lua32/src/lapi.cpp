@@ -639,12 +639,13 @@ Table *tablearg(lua_State *L, lua_Object t) {
   return tv->v.h;
 }
 
-/* Pushes the string "n" as lua_pushstring("n") does, with the collection
-   check that follows every new string of the API, so that the list
-   functions collect at the same moments as they did through the API. */
+/* Pushes the string "n" (fixed: the state keeps it) as lua_pushstring("n")
+   does, with the collection check that follows every new string of the API,
+   so that the list functions collect at the same moments as they did
+   through the API. */
 TString *push_size_name(lua_State *L) {
   if (L->top >= L->stack_last) luaD_error(L, "Lua2C - C2Lua overflow");
-  TString *s = luaS_newlstr(L, "n", 1);
+  TString *s = L->n_name;
   setgc(L->top, &s->gch, TSTRING);
   L->top++;
   luaC_checkGC(L);

@@ -203,17 +203,12 @@ CallInfo *luaD_precall_lua(lua_State *L, TValue *func, int nresults) {
   int np = p->numparams;
   for (; nargs < np; nargs++) setnil(L->top++);
   if (p->isvararg) {
-    int extra = nargs - np;
-    Table *t = luaH_new(L, extra + 1);
-    TValue tv;
-    setgc(&tv, &t->gch, TTABLE);
-    for (int i = 0; i < extra; i++) *luaH_set(L, t, (setnum(&tv, i + 1), &tv)) = base[np + i];
-    TValue key, n;
-    setgc(&key, &luaS_new(L, "n")->gch, TSTRING);
-    setnum(&n, extra);
-    *luaH_set(L, t, &key) = n;
+    Table *t = luaH_newlist(L, base + np, nargs - np, L->n_name);
     setgc(&base[np], &t->gch, TTABLE);
     L->top = base + np + 1;
+    /* A new table, as from a constructor: calls in a loop that makes nothing
+       else would otherwise pile up their arg tables until the loop ends. */
+    luaC_checkGC(L);
   } else L->top = base + np;
   CallInfo *ci = luaD_pushluaframe(L, func, cl, nresults);
   if (L->callhook) luaD_callhook(L, ci, 0);

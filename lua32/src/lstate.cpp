@@ -44,7 +44,8 @@ extern "C" void lua_open(void) {
   }
   L->errormessage_name = luaS_new(L, "_ERRORMESSAGE");
   L->errormessage_name->gch.fixed = 1;
-  luaS_new(L, "n")->gch.fixed = 1;
+  L->n_name = luaS_new(L, "n");
+  L->n_name->gch.fixed = 1;
   L->nprotected++;   /* an error while defining the built-ins must not exit */
   luaD_pcall(L, [](lua_State *, void *) { luaI_openbuiltins(); }, nullptr);
   L->nprotected--;

@@ -110,6 +110,7 @@ struct lua_State {
   int in_errormethod;
   int nCcalls;
   lua32::TString *errormessage_name;
+  lua32::TString *n_name;   /* the key of a list's length in arg tables and the list functions */
   lua32::TString *eventnames[lua32::EV_N];
 };
 

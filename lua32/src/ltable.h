@@ -11,6 +11,10 @@
 namespace lua32 {
 
 Table *luaH_new(lua_State *L, int nfields);
+/* The arg table of a vararg call: values[0..n-1] under the keys 1..n and n
+   under the key nkey, laid out as those sets in that order into
+   luaH_new(L, n + 1) lay them out. */
+Table *luaH_newlist(lua_State *L, const TValue *values, int n, TString *nkey);
 /* Reads return &nilobject for an absent key, never NULL. A pointer into a
    table is good until the next luaH_set on it (which may rehash). */
 const TValue *luaH_getany(Table *t, const TValue *key);

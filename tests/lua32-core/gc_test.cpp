@@ -166,11 +166,21 @@ TEST_F(Gc, UserdataLiveUntilTheirBlockEnds) {
 }
 
 TEST_F(Gc, ManyShortLivedTablesStayBounded) {
-  EXPECT_EQ(output_of("i = 0 while i < 200000 do local t = {i, i + 1; x = i} i = i + 1 end out(i)"), "200000\n");
-  lua_beginblock();
-  long freed = lua_collectgarbage(0);
-  lua_endblock();
-  EXPECT_LT(freed, 100000);   // automatic cycles ran along the way
+  const struct {
+    const char *name;
+    const char *loop;
+  } cases[] = {
+    {"constructors", "i = 0 while i < 200000 do local t = {i, i + 1; x = i} i = i + 1 end out(i)"},
+    {"arg tables of vararg calls", "function f(...) return arg.n end i = 0 while i < 200000 do f(i, 1) i = i + 1 end out(i)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(output_of(c.loop), "200000\n");
+    lua_beginblock();
+    long freed = lua_collectgarbage(0);
+    lua_endblock();
+    EXPECT_LT(freed, 100000);   // automatic cycles ran along the way
+  }
 }
 
 }  // namespace

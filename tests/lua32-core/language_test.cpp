@@ -119,6 +119,19 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"ClosuresWithoutUpvaluesAreShared", "function mk() return function() end end out(mk() == mk())", "1\n"},
         ChunkCase{"ClosuresWithUpvaluesAreDistinct", "function mk(x) return function() return %x end end out(mk(1) == mk(1))", "nil\n"},
         ChunkCase{"VarargTableHoldsCount", "function v(...) return arg.n, arg[1], arg[2] end a, b, c = v(4, 5) out(a, b, c) out(v())", "2\t4\t5\n0\n"},
+        ChunkCase{"VarargTablesOfEverySizeHoldEachArgumentOnce",
+                  "n, ok = 0, 1 "
+                  "while n <= 40 do "
+                  "  local t, i = {}, 1 "
+                  "  while i <= n do t[i] = i * 10 i = i + 1 end "
+                  "  local c, s, m = call(function(...) "
+                  "    local c, s = 0, 0 local k, v = next(arg, nil) "
+                  "    while k do c = c + 1 if k ~= 'n' then s = s + v end k, v = next(arg, k) end "
+                  "    return c, s, arg.n end, t) "
+                  "  if c ~= n + 1 or s ~= 5 * n * (n + 1) or m ~= n then ok = nil end "
+                  "  n = n + 1 "
+                  "end out(ok)",
+                  "1\n"},
         ChunkCase{"VarargAfterFixedParameter", "function v(a, ...) return a, arg.n end x, y = v(1, 2, 3) out(x, y)", "1\t2\n"},
         ChunkCase{"RepeatedParameterTakesLastArgument", "function f(a, a) return a end out(f(1, 2))", "2\n"},
         ChunkCase{"LocalArgShadowsVarargTable", "function f(...) local arg = 3 return arg end out(f(3, 4))", "3\n"},
