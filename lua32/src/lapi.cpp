@@ -292,18 +292,33 @@ double lua_getnumber(lua_Object o) {
   return v->v.n;
 }
 
+/* The string of the value in slot v, a number converted in place; NULL for
+   anything else. A conversion makes a new string, as lua_pushstring does,
+   and is followed by the same collection check: a loop of library calls on
+   numbers (strlen(i)) would otherwise keep every string it made until
+   something else collects. The slot is in the caller's block, below L->top,
+   as is everything else the caller holds, so none of it goes. */
+namespace {
+TString *stringinslot(lua_State *L, TValue *v) {
+  if (!v) return nullptr;
+  if (v->tt == TSTRING) return v->v.s;
+  if (!luaV_tostring(L, v)) return nullptr;
+  TString *s = v->v.s;
+  luaC_checkGC(L);
+  return s;
+}
+}  // namespace
+
 char *lua_getstring(lua_Object o) {
   lua_State *L = S();
-  TValue *v = value_of(L, o);
-  if (!v || !luaV_tostring(L, v)) return nullptr;
-  return v->v.s->data;
+  TString *s = stringinslot(L, value_of(L, o));
+  return s ? s->data : nullptr;
 }
 
 long lua_strlen(lua_Object o) {
   lua_State *L = S();
-  TValue *v = value_of(L, o);
-  if (!v || !luaV_tostring(L, v)) return 0;
-  return (long)v->v.s->len;
+  TString *s = stringinslot(L, value_of(L, o));
+  return s ? (long)s->len : 0;
 }
 
 lua_CFunction lua_getcfunction(lua_Object o) {
@@ -574,10 +589,10 @@ const void *luaI_objaddress(lua_Object o) {
 extern "C" const char *luaI_argstring(int n, long *len) {
   lua_State *L = luaA_openstate("lua_lua2C");
   if (!L) return nullptr;
-  TValue *v = lua2C_value(L, n);
-  if (!v || (v->tt != TSTRING && !luaV_tostring(L, v))) return nullptr;
-  if (len) *len = (long)v->v.s->len;
-  return v->v.s->data;
+  TString *s = stringinslot(L, lua2C_value(L, n));
+  if (!s) return nullptr;
+  if (len) *len = (long)s->len;
+  return s->data;
 }
 
 extern "C" int luaI_argnumber(int n, double *d) {

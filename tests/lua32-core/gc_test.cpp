@@ -3,6 +3,7 @@
 #include "core_fixture.h"
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +22,7 @@ void stm_function() {
   lua_pushobject(lua_getparam(3));
   lua_settagmethod(static_cast<int>(lua_getnumber(lua_getparam(1))), lua_getstring(lua_getparam(2)));
 }
+void len_function() { lua_pushnumber(static_cast<double>(std::strlen(lua_getstring(lua_getparam(1))))); }
 void mkstr_function() { lua_pushstring(std::string(static_cast<size_t>(lua_getnumber(lua_getparam(1))), 'z').c_str()); }
 
 class Gc : public Core {
@@ -32,6 +34,7 @@ class Gc : public Core {
     lua_register("stag", stag_function);
     lua_register("stm", stm_function);
     lua_register("mkstr", mkstr_function);
+    lua_register("len", len_function);
   }
 };
 
@@ -165,13 +168,14 @@ TEST_F(Gc, UserdataLiveUntilTheirBlockEnds) {
   lua_endblock();
 }
 
-TEST_F(Gc, ManyShortLivedTablesStayBounded) {
+TEST_F(Gc, ManyShortLivedObjectsStayBounded) {
   const struct {
     const char *name;
     const char *loop;
   } cases[] = {
     {"constructors", "i = 0 while i < 200000 do local t = {i, i + 1; x = i} i = i + 1 end out(i)"},
     {"arg tables of vararg calls", "function f(...) return arg.n end i = 0 while i < 200000 do f(i, 1) i = i + 1 end out(i)"},
+    {"numbers that lua_getstring converts", "i = 0 while i < 200000 do local n = len(i) i = i + 1 end out(i)"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

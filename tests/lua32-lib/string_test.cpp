@@ -14,6 +14,8 @@ INSTANTIATE_TEST_SUITE_P(
     Basics, Strings,
     ::testing::Values(
         EvalCase{"StrlenOfWord", "strlen('hello')", "5"}, EvalCase{"StrlenCountsZeroByte", "strlen('a\\0b')", "3"}, EvalCase{"StrlenOfNumber", "strlen(123)", "3"},
+        EvalCase{"NumbersConvertedInALoopGoWithTheCyclesAlongTheWay",
+                 "i = 0 while i < 200000 do local n = strlen(i) i = i + 1 end return collectgarbage() < 100000", "1"},
         EvalCase{"StrsubToEnd", "strsub('hello', 2)", "ello"}, EvalCase{"StrsubFromZero", "strsub('hello', 0, 2)", "he"},
         EvalCase{"StrsubFromBeforeStart", "strsub('hello', -10, 2)", "he"}, EvalCase{"StrsubPastEnd", "strsub('hello', 2, 100)", "ello"},
         EvalCase{"StrsubNegativePositions", "strsub('hello', -3, -2)", "ll"}, EvalCase{"StrsubEmptyRange", "strsub('hello', 4, 2)", ""},
