@@ -252,28 +252,20 @@ Table *luaH_new(lua_State *L, int nfields) {
 
 Table *luaH_newlist(lua_State *L, const TValue *values, int n, TString *nkey) {
   Table *t = luaH_new(L, n + 1);
+  /* Sized for n + 1 keys (n is below the stack limit, far from the last
+     size), the table takes them all without a rehash: every number in its
+     own slot, then nkey where its probe meets the first empty slot, since
+     nothing was ever deleted. */
+  lua_assert(t->node && (uint64_t)n < t->size && (uint64_t)n + 1 <= t->size - t->size / 3);
+  Node *nodes = t->node;
+  for (int i = 1; i <= n; i++) {
+    nodes[i].key = luaH_packplain(i);
+    nodes[i].val = values[i - 1];
+  }
   TValue count;
   setnum(&count, n);
-  /* Sized for n + 1 keys, the table takes them all without a rehash: every
-     number in its own slot, then nkey where its probe meets the first
-     empty slot, since nothing was ever deleted. */
-  if (t->node && (uint64_t)n < t->size && (uint64_t)n + 1 <= t->size - t->size / 3) {
-    Node *nodes = t->node;
-    for (int i = 1; i <= n; i++) {
-      nodes[i].key = luaH_packplain(i);
-      nodes[i].val = values[i - 1];
-    }
-    insertnew(t, luaH_packobj(&nkey->gch, TSTRING), count, nkey->hash, modsize(t, nkey->hash));
-    t->used = (uint32_t)n + 1;
-    return t;
-  }
-  TValue key;
-  for (int i = 1; i <= n; i++) {
-    setnum(&key, i);
-    *luaH_set(L, t, &key) = values[i - 1];
-  }
-  setgc(&key, &nkey->gch, TSTRING);
-  *luaH_set(L, t, &key) = count;
+  insertnew(t, luaH_packobj(&nkey->gch, TSTRING), count, nkey->hash, modsize(t, nkey->hash));
+  t->used = (uint32_t)n + 1;
   return t;
 }
 
